@@ -1,0 +1,334 @@
+// @ts-check
+// Drives the real program under Xvfb over the DevTools protocol. Every wait is bounded and every
+// process started here is ended, also when a test fails or the test run is interrupted.
+import { spawn } from 'node:child_process';
+import { constants as fsConstants } from 'node:fs';
+import { access, mkdir, mkdtemp } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+/** @typedef {import('puppeteer-core').Page} Page */
+/** @typedef {import('puppeteer-core').Browser} Browser */
+/** @typedef {import('node:child_process').ChildProcess} ChildProcess */
+/** @typedef {{ code: number | null, signal: NodeJS.Signals | null, forced: boolean }} ExitStatus */
+
+const repoRoot = fileURLToPath(new URL('..', import.meta.url));
+const screenshotDir = fileURLToPath(new URL('./screenshots/', import.meta.url));
+
+export const appBinary = process.env.TOBRENN_BIN ?? path.join(repoRoot, 'build', 'prophet-tobrenn');
+export const APP_ORIGIN = 'tobrenn://app/';
+
+const LAUNCH_TIMEOUT_MS = 30_000;
+const QUIT_TIMEOUT_MS = 15_000;
+const INVOKE_TIMEOUT_MS = 15_000;
+const SELECTOR_TIMEOUT_MS = 10_000;
+
+/** A command that the host answered with a rejection; `reason` is the host's text. */
+export class HostRejection extends Error {
+  /** @param {string} command @param {string} reason */
+  constructor(command, reason) {
+    super(`${command} was rejected: ${reason}`);
+    this.name = 'HostRejection';
+    this.command = command;
+    this.reason = reason;
+  }
+}
+
+
+/** Processes still running, with whether they lead their own process group. */
+const running = new Map();
+
+function killLeftovers() {
+  for (const [child, ownGroup] of running) signalProcess(child, 'SIGKILL', ownGroup);
+  running.clear();
+}
+
+// The test runner ends a file that overruns with a signal; our children must not outlive it.
+process.once('exit', killLeftovers);
+for (const signal of /** @type {const} */ (['SIGINT', 'SIGTERM'])) {
+  process.once(signal, () => {
+    killLeftovers();
+    process.exit(128 + os.constants.signals[signal]);
+  });
+}
+
+/** @param {ChildProcess} child @param {NodeJS.Signals} signal @param {boolean} wholeGroup */
+function signalProcess(child, signal, wholeGroup) {
+  if (child.pid === undefined) return;
+  try {
+    process.kill(wholeGroup ? -child.pid : child.pid, signal);
+  } catch {
+    // already gone
+  }
+}
+
+/** @param {ChildProcess} child @returns {Promise<ExitStatus>} */
+function exitOf(child) {
+  if (child.exitCode !== null || child.signalCode !== null) {
+    return Promise.resolve({ code: child.exitCode, signal: child.signalCode, forced: false });
+  }
+  return new Promise((resolve) => {
+    child.once('exit', (code, signal) => resolve({ code, signal, forced: false }));
+  });
+}
+
+/**
+ * Sends `signal`, waits up to `graceMs` for the exit, then kills. For a group leader the rest of
+ * its group (the web engine's helper processes) is killed once the leader is gone.
+ * @param {ChildProcess} child
+ * @param {{ signal: NodeJS.Signals, graceMs: number, group: boolean }} how
+ * @returns {Promise<ExitStatus>}
+ */
+async function stopProcess(child, { signal, graceMs, group }) {
+  const exited = exitOf(child);
+  signalProcess(child, signal, false);
+  let status = await withTimeout(exited, graceMs, '').catch(() => null);
+  if (!status) {
+    signalProcess(child, 'SIGKILL', group);
+    status = { ...(await exited), forced: true };
+  }
+  if (group) signalProcess(child, 'SIGKILL', true);
+  running.delete(child);
+  return status;
+}
+
+
+/**
+ * @template T
+ * @param {Promise<T>} promise @param {number} ms @param {string} what
+ * @returns {Promise<T>}
+ */
+function withTimeout(promise, ms, what) {
+  /** @type {NodeJS.Timeout | undefined} */
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out after ${ms} ms waiting for ${what}`)), ms);
+  });
+  return /** @type {Promise<T>} */ (Promise.race([promise, timeout])).finally(() => clearTimeout(timer));
+}
+
+/** @param {number} ms */
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** @returns {Promise<number>} a TCP port that was free a moment ago on the loopback */
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      const port = typeof address === 'object' && address ? address.port : 0;
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+/** @param {string} text @param {number} lines */
+function tail(text, lines) {
+  return text.split('\n').slice(-lines).join('\n');
+}
+
+
+/** @returns {Promise<{ display: string, stop: () => Promise<ExitStatus> }>} */
+export async function startXvfb() {
+  // Xvfb picks a free display itself and writes its number to fd 3.
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  });
+  running.set(xvfb, false);
+  let errors = '';
+  xvfb.stderr?.setEncoding('utf8').on('data', (chunk) => (errors += chunk));
+
+  const displayNumber = new Promise((resolve, reject) => {
+    let written = '';
+    const fd3 = /** @type {import('node:stream').Readable} */ (xvfb.stdio[3]);
+    fd3.setEncoding('utf8').on('data', (chunk) => {
+      written += chunk;
+      if (written.includes('\n')) resolve(written.trim());
+    });
+    xvfb.once('error', reject);
+    xvfb.once('exit', (code) => reject(new Error(`Xvfb exited (${code}) before starting:\n${errors}`)));
+  });
+  try {
+    const number = await withTimeout(displayNumber, 10_000, 'Xvfb to report its display');
+    return {
+      display: `:${number}`,
+      stop: () => stopProcess(xvfb, { signal: 'SIGTERM', graceMs: 5_000, group: false }),
+    };
+  } catch (error) {
+    await stopProcess(xvfb, { signal: 'SIGKILL', graceMs: 1_000, group: false });
+    throw error;
+  }
+}
+
+
+/**
+ * @typedef {object} App
+ * @property {Page} page the main window's page
+ * @property {Browser} browser
+ * @property {string} home the HOME the program runs with
+ * @property {<T = unknown>(command: string, args?: Record<string, unknown>) => Promise<T>} invoke
+ *   calls window.__HOST__.invoke in the page; a rejection throws a HostRejection
+ * @property {() => string} stdout what the program wrote to standard output so far
+ * @property {() => string} log standard output and standard error, interleaved
+ * @property {(title: string) => void} printLog writes the log to stderr, for a failed test
+ * @property {() => Promise<ExitStatus>} stop SIGTERM, wait for the clean quit, kill after a timeout
+ */
+
+/**
+ * Starts the program with a fresh HOME (or the given one, to see what a previous run kept), and
+ * waits for its main window to show the page with the host bridge in place.
+ * @param {{ home?: string, args?: string[], display?: string, timeoutMs?: number }} [options]
+ * @returns {Promise<App>}
+ */
+export async function launchApp({ home, args = [], display = process.env.DISPLAY, timeoutMs = LAUNCH_TIMEOUT_MS } = {}) {
+  if (!display) throw new Error('launchApp needs an X display: call startXvfb() first');
+  await access(appBinary, fsConstants.X_OK).catch(() => {
+    throw new Error(`no program at ${appBinary}: build it first, or set TOBRENN_BIN`);
+  });
+  const appHome = home ?? (await mkdtemp(path.join(os.tmpdir(), 'tobrenn-e2e-')));
+  const port = await freePort();
+
+  /** @type {NodeJS.ProcessEnv} */
+  const env = { ...process.env, HOME: appHome, DISPLAY: display, QTWEBENGINE_REMOTE_DEBUGGING: String(port) };
+  // Everything the program keeps must land under HOME.
+  for (const name of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) delete env[name];
+
+  // Its own process group, so that the web engine's helpers can be reaped with it.
+  const child = spawn(appBinary, args, { env, cwd: appHome, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+  running.set(child, true);
+  let stdoutText = '';
+  let logText = '';
+  child.stdout?.setEncoding('utf8').on('data', (chunk) => {
+    stdoutText += chunk;
+    logText += chunk;
+  });
+  child.stderr?.setEncoding('utf8').on('data', (chunk) => (logText += chunk));
+  /** @type {Error | undefined} */
+  let spawnError;
+  child.once('error', (error) => (spawnError = error));
+
+  const exitDescription = () =>
+    child.exitCode !== null || child.signalCode !== null
+      ? `exited (code ${child.exitCode}, signal ${child.signalCode})`
+      : spawnError
+        ? `failed to start: ${spawnError.message}`
+        : 'running';
+  const printLog = (/** @type {string} */ title) => {
+    process.stderr.write(`\n----- program log (${title}; ${exitDescription()}) -----\n${logText}\n----- end of log -----\n`);
+  };
+
+  /** @type {Browser | undefined} */
+  let browser;
+  /** @type {Promise<ExitStatus> | undefined} */
+  let stopping;
+  const stop = () => {
+    stopping ??= (async () => {
+      await browser?.disconnect().catch(() => {});
+      return stopProcess(child, { signal: 'SIGTERM', graceMs: QUIT_TIMEOUT_MS, group: true });
+    })();
+    return stopping;
+  };
+
+  const deadline = Date.now() + timeoutMs;
+  const remaining = () => Math.max(deadline - Date.now(), 1);
+  try {
+    const browserURL = `http://127.0.0.1:${port}`;
+    await waitForDevTools(browserURL, deadline, () => exitDescription() !== 'running');
+    browser = await withTimeout(
+      puppeteer.connect({ browserURL, defaultViewport: null, protocolTimeout: INVOKE_TIMEOUT_MS * 2 }),
+      remaining(),
+      'the DevTools connection',
+    );
+    const target = await browser.waitForTarget(
+      (candidate) => candidate.type() === 'page' && candidate.url().startsWith(APP_ORIGIN),
+      { timeout: remaining() },
+    );
+    const page = await target.page();
+    if (!page) throw new Error(`the target ${target.url()} has no page`);
+    await page.waitForFunction(
+      () => document.readyState !== 'loading' && typeof (/** @type {any} */ (window).__HOST__?.invoke) === 'function',
+      { timeout: remaining(), polling: 100 },
+    );
+
+    /** @type {App['invoke']} */
+    const invoke = async (command, commandArgs = {}) => {
+      const outcome = await withTimeout(
+        page.evaluate(
+          async (name, values) => {
+            try {
+              return { ok: true, value: await /** @type {any} */ (window).__HOST__.invoke(name, values) };
+            } catch (reason) {
+              return { ok: false, reason: reason instanceof Error ? reason.message : String(reason) };
+            }
+          },
+          command,
+          commandArgs,
+        ),
+        INVOKE_TIMEOUT_MS,
+        `the host's answer to ${command}`,
+      );
+      if (!outcome.ok) throw new HostRejection(command, String(outcome.reason));
+      return outcome.value;
+    };
+
+    return { page, browser, home: appHome, invoke, stdout: () => stdoutText, log: () => logText, printLog, stop };
+  } catch (error) {
+    await stop();
+    const reason = error instanceof Error ? error.message : String(error);
+    throw new Error(`the program did not come up (${exitDescription()}): ${reason}\n--- last lines of its log ---\n${tail(logText, 60)}`);
+  }
+}
+
+/**
+ * @param {string} browserURL @param {number} deadline @param {() => boolean} hasExited
+ */
+async function waitForDevTools(browserURL, deadline, hasExited) {
+  while (Date.now() < deadline) {
+    if (hasExited()) throw new Error('the program ended before its DevTools endpoint answered');
+    const answered = await fetch(`${browserURL}/json/version`, { signal: AbortSignal.timeout(1_000) })
+      .then((response) => response.ok)
+      .catch(() => false);
+    if (answered) return;
+    await sleep(200);
+  }
+  throw new Error(`no DevTools endpoint at ${browserURL}`);
+}
+
+
+/** @param {Page} page @param {string} selector @param {number} [timeout] */
+export async function waitFor(page, selector, timeout = SELECTOR_TIMEOUT_MS) {
+  const element = await page.waitForSelector(selector, { timeout });
+  if (!element) throw new Error(`${selector} did not appear`);
+  return element;
+}
+
+/** @param {Page} page @param {string} selector */
+export async function click(page, selector) {
+  await (await waitFor(page, selector)).click();
+}
+
+/** @param {Page} page @param {string} selector @param {string} text */
+export async function type(page, selector, text) {
+  await (await waitFor(page, selector)).type(text);
+}
+
+/** @param {Page} page @param {string} selector @returns {Promise<string>} */
+export async function text(page, selector) {
+  const element = await waitFor(page, selector);
+  return element.evaluate((node) => node.textContent ?? '');
+}
+
+/**
+ * Saves what the window shows as e2e/screenshots/<name>.png and returns the file's path.
+ * @param {Page} page @param {string} name
+ */
+export async function screenshot(page, name) {
+  await mkdir(screenshotDir, { recursive: true });
+  const file = path.join(screenshotDir, `${name}.png`);
+  await page.screenshot({ path: /** @type {`${string}.png`} */ (file), type: 'png' });
+  return file;
+}

@@ -1,0 +1,169 @@
+// @ts-check
+// The program starts on its own page, answers the bridge, keeps to its file-system scope and
+// keeps local storage across a clean quit.
+import assert from 'node:assert/strict';
+import { mkdir, mkdtemp, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { after, afterEach, before, describe, it } from 'node:test';
+import { APP_ORIGIN, HostRejection, launchApp, screenshot, startXvfb } from './harness.mjs';
+
+/** @typedef {import('./harness.mjs').App} App */
+
+const OUTSIDE_SECRET = 'outside-the-scope-4b1d';
+
+/** @type {Awaited<ReturnType<typeof startXvfb>>} */
+let xvfb;
+/** @type {string} */
+let home;
+
+before(async () => {
+  xvfb = await startXvfb();
+  // HOME sits one level below a folder of ours, so that "Downloads/../../etc/passwd" names a
+  // real file outside the scope, and a refusal cannot be mistaken for "file not found".
+  const base = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-smoke-'));
+  home = path.join(base, 'home');
+  await mkdir(path.join(home, 'Downloads'), { recursive: true });
+  await writeFile(path.join(home, 'Downloads', 'inside.txt'), 'inside the scope');
+  await mkdir(path.join(base, 'etc'));
+  await writeFile(path.join(base, 'etc', 'passwd'), OUTSIDE_SECRET);
+});
+
+after(() => xvfb?.stop());
+
+/**
+ * Runs `body` with the program started on `home`; prints the program's log once it has quit if
+ * a test failed.
+ * @param {string} title @param {(app: () => App) => void} body
+ */
+function withProgram(title, body) {
+  describe(title, () => {
+    /** @type {App | undefined} */
+    let app;
+    /** @type {string[]} */
+    const failed = [];
+    before(async () => {
+      app = await launchApp({ home, display: xvfb.display });
+    });
+    afterEach((t) => {
+      if (!t.passed) failed.push(t.name);
+    });
+    after(async () => {
+      await app?.stop();
+      if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
+    });
+    body(() => {
+      assert.ok(app, 'the program is not running');
+      return app;
+    });
+  });
+}
+
+/**
+ * @param {Promise<unknown>} call
+ * @param {(reason: string) => boolean} [check] what the host's reason must satisfy
+ */
+async function assertRejected(call, check = () => true) {
+  await assert.rejects(call, (error) => error instanceof HostRejection && check(error.reason));
+}
+
+withProgram('first start with a fresh home', (app) => {
+  it('shows the loader of its own page', async () => {
+    const { page } = app();
+    await screenshot(page, 'first-start');
+    assert.ok(page.url().startsWith(APP_ORIGIN), page.url());
+    assert.equal(await page.title(), 'Prophet Tobrenn');
+    const loader = await page.evaluate(() => {
+      const image = /** @type {HTMLImageElement | null} */ (document.querySelector('#initial-loader img'));
+      const box = document.getElementById('initial-loader');
+      return {
+        imageLoaded: !!image && image.complete && image.naturalWidth > 0,
+        alt: image?.alt,
+        background: box ? getComputedStyle(box).backgroundImage : '',
+      };
+    });
+    assert.deepEqual(loader, {
+      imageLoaded: true,
+      alt: 'Logo PTOBRENN',
+      background: 'linear-gradient(rgb(43, 76, 155), rgb(45, 107, 143))',
+    });
+  });
+
+  it('answers greet', async () => {
+    const answer = await app().invoke('greet', { name: 'e2e' });
+    assert.ok(typeof answer === 'string' && answer.startsWith('Hello, e2e!'), String(answer));
+  });
+
+  it('answers resolve_db_info with the keys in their documented order', async () => {
+    const info = await app().invoke('resolve_db_info', {
+      initial: 'fr-fr',
+      isCommon: false,
+      appDbName: 'zefira',
+      commonDbName: 'common',
+    });
+    assert.equal(
+      JSON.stringify(info),
+      '{"subdir":"fr","lang":"fr","dbname":"zefira_fr.db","dbpath":"fr/zefira_fr.db","is_common":false}',
+    );
+  });
+
+  it('serves the provisioned French database through the SQL facility', async () => {
+    const appData = await app().invoke('path|resolve_directory', { directory: 'AppData' });
+    assert.equal(appData, path.join(home, '.local', 'share', 'com.prophettobrenn.org'));
+    const db = `sqlite:${appData}/fr/zefira_fr.db`;
+    assert.equal(await app().invoke('sql|load', { db }), db);
+    const rows = await app().invoke('sql|select', {
+      db,
+      query: 'SELECT COUNT(*) AS total FROM sermons WHERE is_active = ?',
+      values: [1],
+    });
+    assert.ok(Array.isArray(rows) && rows.length === 1, JSON.stringify(rows));
+    assert.ok(rows[0].total >= 60, `only ${rows[0].total} active sermons`);
+  });
+
+  it('reads files inside its scope and refuses paths outside it', async () => {
+    const inside = await app().invoke('fs|read_text_file', { path: 'inside.txt', baseDir: 'Download' });
+    assert.equal(inside, 'inside the scope');
+    const outside = [
+      { path: '/etc/passwd' },
+      { path: '../../etc/passwd', baseDir: 'Download' },
+      { path: path.join(home, 'Downloads', '..', '..', 'etc', 'passwd') },
+    ];
+    for (const args of outside) {
+      await assertRejected(
+        app().invoke('fs|read_text_file', args),
+        (reason) => !reason.includes(OUTSIDE_SECRET) && !reason.includes('root:'),
+      );
+    }
+  });
+
+  it('refuses commands that are not registered or not granted', async () => {
+    const refused = [
+      { command: 'nope', args: {} },
+      { command: 'opener|open_url', args: { url: 'https://example.invalid/' } },
+    ];
+    for (const { command, args } of refused) {
+      await assertRejected(app().invoke(command, args), (reason) => reason.includes(command));
+    }
+  });
+
+  it('quits cleanly on SIGTERM after a local-storage write, having provisioned once', async () => {
+    await app().page.evaluate(() => localStorage.setItem('e2e', 'kept'));
+    const exit = await app().stop();
+    assert.deepEqual(exit, { code: 0, signal: null, forced: false });
+    assert.match(app().stdout(), /🆕 App run for the first time/);
+  });
+});
+
+withProgram('second start with the same home', (app) => {
+  it('still has what the first run wrote to local storage', async () => {
+    assert.equal(await app().page.evaluate(() => localStorage.getItem('e2e')), 'kept');
+  });
+
+  it('quits cleanly without provisioning again', async () => {
+    const exit = await app().stop();
+    assert.deepEqual(exit, { code: 0, signal: null, forced: false });
+    assert.match(app().stdout(), /🔁 App started normally \(no migration needed\)/);
+    assert.doesNotMatch(app().stdout(), /🆕/);
+  });
+});

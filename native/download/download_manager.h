@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+namespace tobrenn {
+
+// A flag shared by a running download and the task map; cancelling is one-way.
+class CancellationToken final {
+public:
+    void cancel() { m_cancelled.store(true); }
+    bool isCancelled() const { return m_cancelled.load(); }
+
+private:
+    std::atomic_bool m_cancelled = false;
+};
+
+// The running downloads by id. The lock is held for single operations only.
+class DownloadManager final {
+public:
+    DownloadManager() = default;
+    DownloadManager(const DownloadManager &) = delete;
+    DownloadManager &operator=(const DownloadManager &) = delete;
+
+    // Registers a download; an id already present gets the new token, the old one is dropped.
+    std::shared_ptr<CancellationToken> registerDownload(const QString &id);
+    void unregister(const QString &id);
+    QStringList registeredIds() const;
+    // Removes the id and cancels its token; false when it was not registered.
+    bool cancel(const QString &id);
+
+private:
+    mutable QMutex m_lock;
+    QHash<QString, std::shared_ptr<CancellationToken>> m_tasks;
+};
+
+}  // namespace tobrenn

@@ -1,0 +1,82 @@
+#include "host_commands.h"
+
+#include "lib/db_info.h"
+#include "shell/sqlite/sqlite_database.h"
+#include "shell/sqlite/sqlite_statement.h"
+#include "shell/system_opener.h"
+
+#include <QDir>
+#include <QJsonArray>
+
+#include <iostream>
+
+namespace tobrenn {
+namespace {
+
+QString text(const QJsonObject &args, const char *name) {
+    return args[QLatin1String(name)].toString();
+}
+
+// An image stored in a content database. The file must exist already: opening never creates it.
+QByteArray fetchBlob(const QString &dbPath, const QString &name) {
+    using Flag = SqliteDatabase::OpenFlag;
+    const SqliteDatabase database =
+        SqliteDatabase::open(dbPath, Flag::ReadWrite | Flag::Uri | Flag::NoMutex);
+    SqliteStatement statement(database, QStringLiteral("SELECT file FROM image_sermons WHERE name = ?1"));
+    statement.bind(1, name);
+    if (!statement.step())
+        throw CommandError(QStringLiteral("Query returned no rows"));
+    return statement.blob(0);
+}
+
+QJsonArray byteValues(const QByteArray &bytes) {
+    QJsonArray values;
+    for (const char byte : bytes)
+        values.append(static_cast<unsigned char>(byte));
+    return values;
+}
+
+}  // namespace
+
+QList<Command> hostCommands(const SystemOpener &opener) {
+    const auto string = [](const char *name) { return ArgSpec{QLatin1String(name), ArgType::String}; };
+    return {
+        syncCommand(QStringLiteral("greet"), {string("name")},
+                    [](const QJsonObject &args) {
+                        return QStringLiteral("Hello, %1! You've been greeted from C++!")
+                            .arg(text(args, "name"));
+                    }),
+        syncCommand(QStringLiteral("fetch_blob"), {string("dbPath"), string("name")},
+                    [](const QJsonObject &args) {
+                        const QString name = text(args, "name");
+                        const QByteArray bytes = fetchBlob(text(args, "dbPath"), name);
+                        std::cout << QStringLiteral("Fetched blob for %1: %2 bytes")
+                                         .arg(name, QString::number(bytes.size()))
+                                         .toStdString()
+                                  << std::endl;
+                        return byteValues(bytes);
+                    }),
+        syncCommand(QStringLiteral("open_file"), {string("path")},
+                    [opener](const QJsonObject &args) {
+                        // A file path only: an address or a relative name would open something else.
+                        const QString path = text(args, "path");
+                        if (!QDir::isAbsolutePath(path))
+                            throw CommandError(
+                                QStringLiteral("open_file takes an absolute file path, not `%1`").arg(path));
+                        opener.open(path);
+                        return QJsonValue();
+                    }),
+        syncCommand(QStringLiteral("resolve_db_info"),
+                    {string("initial"),
+                     {QStringLiteral("isCommon"), ArgType::Boolean},
+                     string("appDbName"),
+                     string("commonDbName")},
+                    [](const QJsonObject &args) {
+                        return resolveDbInfo(text(args, "initial"), args[QLatin1String("isCommon")].toBool(),
+                                             text(args, "appDbName"), text(args, "commonDbName"))
+                            .toJson();
+                    }),
+    };
+}
+
+}  // namespace tobrenn

@@ -1,0 +1,179 @@
+#include "sqlite_statement.h"
+
+#include "shell/command.h"
+#include "sqlite_database.h"
+
+#include <sqlite3.h>
+
+#include <QVariant>
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace tobrenn {
+namespace {
+
+// Prepares the first statement of text; *tail points past it. A text of only white space or
+// comments gives a null statement.
+sqlite3_stmt *prepareFirst(sqlite3 *database, const char *text, qsizetype size, const char **tail) {
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(database, text, static_cast<int>(size), &statement, tail) != SQLITE_OK)
+        throw CommandError(QString::fromUtf8(sqlite3_errmsg(database)));
+    return statement;
+}
+
+bool holdsAnotherStatement(sqlite3 *database, const char *rest, const char *end) {
+    while (rest < end) {
+        const char *next = nullptr;
+        sqlite3_stmt *extra = nullptr;
+        const int rc =
+            sqlite3_prepare_v2(database, rest, static_cast<int>(end - rest), &extra, &next);
+        sqlite3_finalize(extra);
+        // Text that does not even parse is something more than white space and comments.
+        if (rc != SQLITE_OK || extra)
+            return true;
+        if (next <= rest)
+            return false;
+        rest = next;
+    }
+    return false;
+}
+
+// A whole number that fits a 64-bit integer. Qt keeps a whole JSON number as qint64, but a value
+// built from a double stays a double.
+std::optional<qint64> wholeNumber(const QJsonValue &value) {
+    const QVariant variant = value.toVariant();
+    if (variant.typeId() == QMetaType::LongLong)
+        return variant.toLongLong();
+    const double number = value.toDouble();
+    if (std::trunc(number) != number || number < -0x1p63 || number >= 0x1p63)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+}  // namespace
+
+SqliteStatement::SqliteStatement(const SqliteDatabase &database, const QString &sql)
+    : m_database(database.handle()) {
+    const QByteArray text = sql.toUtf8();
+    const char *end = text.constData() + text.size();
+    const char *tail = nullptr;
+    m_statement = prepareFirst(m_database, text.constData(), text.size(), &tail);
+    if (!m_statement)
+        throw CommandError(QStringLiteral("the query holds no SQL statement"));
+    if (holdsAnotherStatement(m_database, tail, end)) {
+        sqlite3_finalize(std::exchange(m_statement, nullptr));
+        throw CommandError(QStringLiteral("the query holds more than one SQL statement; "
+                                          "send one statement per call"));
+    }
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
+
+void SqliteStatement::fail() const {
+    throw CommandError(QString::fromUtf8(sqlite3_errmsg(m_database)));
+}
+
+int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(m_statement); }
+
+void SqliteStatement::bind(int position, const QJsonValue &value) {
+    int rc = SQLITE_OK;
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        rc = sqlite3_bind_null(m_statement, position);
+        break;
+    case QJsonValue::Bool:
+        rc = sqlite3_bind_int64(m_statement, position, value.toBool() ? 1 : 0);
+        break;
+    case QJsonValue::Double:
+        if (const auto integer = wholeNumber(value))
+            rc = sqlite3_bind_int64(m_statement, position, *integer);
+        else
+            rc = sqlite3_bind_double(m_statement, position, value.toDouble());
+        break;
+    case QJsonValue::String: {
+        // Empty text stays text: a null pointer would bind NULL.
+        const QByteArray text = value.toString().toUtf8();
+        rc = sqlite3_bind_text64(m_statement, position, text.isEmpty() ? "" : text.constData(),
+                                 static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
+        break;
+    }
+    case QJsonValue::Array:
+    case QJsonValue::Object:
+        throw CommandError(
+            QStringLiteral("the value at position %1 is %2; only null, booleans, numbers and "
+                           "text can be bound")
+                .arg(position)
+                .arg(value.isArray() ? QStringLiteral("an array") : QStringLiteral("an object")));
+    }
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+void SqliteStatement::bindAll(const QJsonArray &values) {
+    if (values.size() != parameterCount())
+        throw CommandError(QStringLiteral("the query takes %1 values but %2 were given")
+                               .arg(parameterCount())
+                               .arg(values.size()));
+    for (int index = 0; index < values.size(); ++index)
+        bind(index + 1, values.at(index));
+}
+
+bool SqliteStatement::step() {
+    switch (sqlite3_step(m_statement)) {
+    case SQLITE_ROW: return true;
+    case SQLITE_DONE: return false;
+    default: fail();
+    }
+}
+
+void SqliteStatement::run() {
+    while (step()) {
+    }
+}
+
+QJsonArray SqliteStatement::rows() {
+    QJsonArray result;
+    while (step())
+        result.append(row());
+    return result;
+}
+
+int SqliteStatement::columnCount() const { return sqlite3_column_count(m_statement); }
+
+QString SqliteStatement::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+}
+
+QJsonValue SqliteStatement::value(int column) const {
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER: return QJsonValue(qint64{sqlite3_column_int64(m_statement, column)});
+    case SQLITE_FLOAT: return sqlite3_column_double(m_statement, column);
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+    }
+    case SQLITE_BLOB: return QString::fromLatin1(blob(column).toBase64());
+    default: return QJsonValue::Null;
+    }
+}
+
+QJsonObject SqliteStatement::row() const {
+    QJsonObject result;
+    for (int column = 0; column < columnCount(); ++column)
+        result.insert(columnName(column), value(column));
+    return result;
+}
+
+QByteArray SqliteStatement::blob(int column) const {
+    if (sqlite3_column_type(m_statement, column) != SQLITE_BLOB)
+        throw CommandError(QStringLiteral("column `%1` does not hold a blob").arg(columnName(column)));
+    // Ask for the bytes before their count, as the engine documents.
+    const void *bytes = sqlite3_column_blob(m_statement, column);
+    return QByteArray(static_cast<const char *>(bytes), sqlite3_column_bytes(m_statement, column));
+}
+
+}  // namespace tobrenn

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tobrenn {
+
+class SqliteDatabase;
+
+// One prepared statement, finalised when the object goes. Failures throw CommandError with the
+// engine's text. The database must outlive the statement.
+class SqliteStatement final {
+public:
+    // Refuses a text that holds no statement or more than one.
+    SqliteStatement(const SqliteDatabase &database, const QString &sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    int parameterCount() const;
+    // Position counts from 1. Null, booleans (as 1/0), numbers and text bind; arrays and objects
+    // are refused.
+    void bind(int position, const QJsonValue &value);
+    // Binds values[i] at position i + 1; the count must match the statement's parameters.
+    void bindAll(const QJsonArray &values);
+
+    // Moves to the next row: true when there is one, false once the statement is done.
+    bool step();
+    // Steps to the end, for statements whose rows do not matter.
+    void run();
+    // Steps to the end and collects every row.
+    QJsonArray rows();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    // Keeps the engine's type: integer, real, text, null; a blob becomes base64 text.
+    QJsonValue value(int column) const;
+    // The current row keyed by column name (aliases included).
+    QJsonObject row() const;
+    // The column's bytes; any type other than a blob is refused.
+    QByteArray blob(int column) const;
+
+private:
+    [[noreturn]] void fail() const;
+
+    sqlite3 *m_database = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+}  // namespace tobrenn

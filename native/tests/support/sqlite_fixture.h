@@ -1,0 +1,18 @@
+#pragma once
+
+#include "shell/sqlite/sqlite_database.h"
+#include "shell/sqlite/sqlite_statement.h"
+
+#include <QStringList>
+
+namespace tobrenn::test {
+
+// Creates (or extends) a database file by running each statement in turn.
+inline void createDatabase(const QString &path, const QStringList &statements) {
+    using Flag = SqliteDatabase::OpenFlag;
+    const SqliteDatabase database = SqliteDatabase::open(path, Flag::ReadWrite | Flag::Create);
+    for (const QString &sql : statements)
+        SqliteStatement(database, sql).run();
+}
+
+}  // namespace tobrenn::test

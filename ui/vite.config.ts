@@ -1,0 +1,11 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vite';
+
+// The host serves the built page from the root of its own origin (tobrenn://app/).
+// Its web engine is Chromium 102, which preloads modules itself: no polyfill needed.
+export default defineConfig({
+  root: fileURLToPath(new URL('.', import.meta.url)),
+  base: '/',
+  publicDir: 'public',
+  build: { target: 'chrome102', modulePreload: { polyfill: false } },
+});
