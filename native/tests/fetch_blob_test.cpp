@@ -53,6 +53,7 @@ TEST_F(FetchBlobTest, answersTheStoredBytesAsNumbersAndLogsTheirCount) {
     EXPECT_EQ(output.text(), "Fetched blob for s12: 7 bytes\n");
 
     EXPECT_EQ(fetch(path, QStringLiteral("empty")).value, QJsonValue(QJsonArray()));
+    EXPECT_EQ(fetch(QStringLiteral("file:") + path, QStringLiteral("s12")).value.toArray().size(), 7);
 }
 
 TEST_F(FetchBlobTest, failsWithTheEngineTextAndNeverCreatesAMissingFile) {

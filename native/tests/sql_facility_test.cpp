@@ -32,6 +32,13 @@ protected:
         return result.value.toArray();
     }
 
+    // One column of the first row.
+    QJsonValue selectValue(const QString &query, const char *column, const QJsonArray &values = {}) {
+        const QJsonArray rows = select(query, values);
+        return rows.isEmpty() ? QJsonValue(QJsonValue::Undefined)
+                              : rows.first().toObject().value(QLatin1String(column));
+    }
+
     void loadDatabase() {
         const test::CallResult loaded = run("load", {{"db", db}});
         ASSERT_TRUE(loaded.ok) << loaded.error().toStdString();
@@ -48,16 +55,16 @@ protected:
 TEST_F(SqlFacilityTest, rowsKeepTheEngineTypesUnderTheirColumnNames) {
     loadDatabase();
     const QJsonArray rows = select(QStringLiteral(
-        "SELECT 42 AS whole, 3.0 AS real, 'verse' AS text, NULL AS nothing, x'00ff10' AS bytes, "
+        "SELECT 42 AS whole, 3.0 AS real, 'verse' AS text, NULL AS absent, x'00ff10' AS bytes, "
         "9007199254740993 AS beyondDouble"));
     ASSERT_EQ(rows.size(), 1);
     const QJsonObject row = rows.first().toObject();
-    EXPECT_EQ(row.keys(), (QStringList{"beyondDouble", "bytes", "nothing", "real", "text", "whole"}));
+    EXPECT_EQ(row.keys(), (QStringList{"absent", "beyondDouble", "bytes", "real", "text", "whole"}));
     EXPECT_EQ(row["whole"].toVariant().typeId(), QMetaType::LongLong);
     EXPECT_EQ(row["whole"].toInteger(), 42);
     EXPECT_EQ(row["real"].toVariant().typeId(), QMetaType::Double);
     EXPECT_EQ(row["text"], QJsonValue("verse"));
-    EXPECT_TRUE(row["nothing"].isNull());
+    EXPECT_TRUE(row["absent"].isNull());
     EXPECT_EQ(row["bytes"], QJsonValue(QString::fromLatin1(QByteArray("\x00\xff\x10", 3).toBase64())));
     EXPECT_EQ(row["beyondDouble"].toInteger(), Q_INT64_C(9007199254740993));
 }
@@ -85,15 +92,16 @@ TEST_F(SqlFacilityTest, bindsEachJsonValueAsTheMatchingSqliteType) {
         SCOPED_TRACE(entry.type);
         const QJsonArray rows = select(QStringLiteral("SELECT typeof(?1) AS type, ?1 AS stored"), {entry.value});
         ASSERT_EQ(rows.size(), 1);
-        EXPECT_EQ(rows[0]["type"], QJsonValue(entry.type));
-        EXPECT_EQ(rows[0]["stored"], entry.stored);
-        if (entry.stored.isDouble())
-            EXPECT_EQ(rows[0]["stored"].toInteger(-1), entry.stored.toInteger(-1));
+        const QJsonObject row = rows.first().toObject();
+        EXPECT_EQ(row["type"], QJsonValue(entry.type));
+        EXPECT_EQ(row["stored"], entry.stored);
+        // Equal doubles could still hide a whole number that lost its last digits.
+        EXPECT_EQ(row["stored"].toInteger(-1), entry.stored.toInteger(-1));
     }
-    EXPECT_EQ(select(QStringLiteral("SELECT ?2 || ?1 AS joined"), {"a", "b"})[0]["joined"], QJsonValue("ba"));
-    EXPECT_EQ(select(QStringLiteral("SELECT content FROM verses WHERE number = ?"), {2})[0]["content"],
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT ?2 || ?1 AS joined"), "joined", {"a", "b"}), QJsonValue("ba"));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT content FROM verses WHERE number = ?"), "content", {2}),
               QJsonValue("second"));
-    EXPECT_EQ(select(QStringLiteral("SELECT count(*) AS n FROM verses"))[0]["n"], QJsonValue(2));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT count(*) AS n FROM verses"), "n"), QJsonValue(2));
 }
 
 TEST_F(SqlFacilityTest, refusesValuesThatCannotBeBound) {
@@ -117,9 +125,9 @@ TEST_F(SqlFacilityTest, refusesATextHoldingMoreThanOneStatementWithoutRunningAny
         EXPECT_FALSE(result.ok) << query;
         EXPECT_TRUE(result.error().contains(QLatin1String("more than one SQL statement"))) << result.error().toStdString();
     }
-    EXPECT_EQ(select(QStringLiteral("SELECT count(*) AS n FROM verses"))[0]["n"], QJsonValue(2));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT count(*) AS n FROM verses"), "n"), QJsonValue(2));
     // A closing semicolon or comment is still one statement.
-    EXPECT_EQ(select(QStringLiteral("SELECT 1 AS one; -- done\n"))[0]["one"], QJsonValue(1));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT 1 AS one; -- done\n"), "one"), QJsonValue(1));
     EXPECT_FALSE(run("select", {{"db", db}, {"query", " -- nothing\n"}}).ok);
 }
 
@@ -169,14 +177,14 @@ TEST_F(SqlFacilityTest, servesOnlyLoadedDatabasesUntilClosed) {
 
 TEST_F(SqlFacilityTest, aFileRenamedOverTheLoadedOneIsServedFresh) {
     loadDatabase();
-    EXPECT_EQ(select(QStringLiteral("SELECT content FROM verses WHERE number = 1"))[0]["content"], QJsonValue("first"));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT content FROM verses WHERE number = 1"), "content"), QJsonValue("first"));
 
     const QString replacement = dir.filePath(QStringLiteral("download.tmp"));
     test::createDatabase(replacement, {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)"),
                                        QStringLiteral("INSERT INTO verses VALUES (1, 'updated')")});
     std::filesystem::rename(replacement.toStdString(), path.toStdString());
 
-    EXPECT_EQ(select(QStringLiteral("SELECT content FROM verses WHERE number = 1"))[0]["content"], QJsonValue("updated"));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT content FROM verses WHERE number = 1"), "content"), QJsonValue("updated"));
 }
 
 TEST_F(SqlFacilityTest, aDeletedFileIsNotServedNorRecreatedUntilItIsBack) {
@@ -189,7 +197,7 @@ TEST_F(SqlFacilityTest, aDeletedFileIsNotServedNorRecreatedUntilItIsBack) {
     EXPECT_FALSE(QFile::exists(path));
 
     test::createDatabase(path, {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)")});
-    EXPECT_EQ(select(QStringLiteral("SELECT count(*) AS n FROM verses"))[0]["n"], QJsonValue(0));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT count(*) AS n FROM verses"), "n"), QJsonValue(0));
 }
 
 }  // namespace

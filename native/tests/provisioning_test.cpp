@@ -1,0 +1,230 @@
+#include "lib/provisioning.h"
+#include "support/command_call.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <system_error>
+
+namespace tobrenn {
+namespace {
+
+const QStringList kLocales = {"fr", "en", "es", "pt"};
+const QString kFirstRun = QStringLiteral("🆕 App run for the first time");
+const QString kUpdated = QStringLiteral("⬆️ App updated (version changed)");
+const QString kNormal = QStringLiteral("🔁 App started normally (no migration needed)");
+const QString kMigrated = QStringLiteral("✅ Databases migrated successfully!");
+const QString kRan = QStringLiteral("should run migration: true");
+const QString kSkipped = QStringLiteral("should run migration: false");
+
+QString noSuchFile() {
+    return QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message());
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+}
+
+// Every file under a folder with its contents and modification time.
+QMap<QString, QPair<QByteArray, QDateTime>> snapshot(const QString &folder) {
+    QMap<QString, QPair<QByteArray, QDateTime>> files;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files.insert(info.filePath(), {info.isFile() ? readFile(info.filePath()) : QByteArray(),
+                                       info.lastModified()});
+    }
+    return files;
+}
+
+class ProvisioningTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const QString &locale : kLocales)
+            writeFile(resource(locale), "shipped " + locale.toUtf8());
+        writeFile(resource(QStringLiteral("common")), "shipped common");
+    }
+
+    QString resource(const QString &locale) const {
+        return locale == QLatin1String("common")
+                   ? install + QStringLiteral("/resources/common/common.db")
+                   : install + QStringLiteral("/resources/%1/zefira_%1.db").arg(locale);
+    }
+    QString target(const QString &locale) const {
+        return locale == QLatin1String("common") ? appData + QStringLiteral("/common/common.db")
+                                                 : appData + QStringLiteral("/%1/zefira_%1.db").arg(locale);
+    }
+    QString marker() const { return appData + QStringLiteral("/version.txt"); }
+
+    ProvisioningEnvironment environment(const QString &version = QStringLiteral("1.1.3")) {
+        ProvisioningEnvironment environment = systemProvisioningEnvironment(version, appData, install);
+        environment.log = [this](const QString &line) { lines << line; };
+        return environment;
+    }
+    // Resolves like the system except for the resources named.
+    ProvisioningEnvironment environmentMissing(const QStringList &unresolvable) {
+        ProvisioningEnvironment environment = this->environment();
+        environment.resolveResource = [resolve = environment.resolveResource,
+                                       unresolvable](const QString &relative) -> std::optional<QString> {
+            return unresolvable.contains(relative) ? std::nullopt : resolve(relative);
+        };
+        return environment;
+    }
+
+    QStringList provision(const ProvisioningEnvironment &environment) {
+        lines.clear();
+        provisionDatabases(environment);
+        return lines;
+    }
+    QStringList provision() { return provision(environment()); }
+
+    void expectShipped(const QStringList &locales) const {
+        for (const QString &locale : locales)
+            EXPECT_EQ(readFile(target(locale)), "shipped " + locale.toUtf8()) << locale.toStdString();
+    }
+
+    QTemporaryDir dir;
+    const QString appData = dir.filePath(QStringLiteral("data/com.prophettobrenn.org"));
+    const QString install = dir.filePath(QStringLiteral("install"));
+    QStringList lines;
+};
+
+TEST_F(ProvisioningTest, firstStartCopiesEveryShippedDatabaseAndWritesTheVersion) {
+    EXPECT_EQ(provision(), (QStringList{kFirstRun, kMigrated, kRan}));
+    expectShipped(kLocales + QStringList{"common"});
+    EXPECT_EQ(readFile(marker()), "1.1.3");
+}
+
+TEST_F(ProvisioningTest, aNormalStartTouchesNothing) {
+    provision();
+    writeFile(target("fr"), "downloaded fr");
+    const auto before = snapshot(appData);
+
+    EXPECT_EQ(provision(), (QStringList{kNormal, kSkipped}));
+    EXPECT_EQ(snapshot(appData), before);
+}
+
+TEST_F(ProvisioningTest, comparesTheTrimmedMarkerWithTheVersionExactly) {
+    const struct {
+        QByteArray marker;
+        QString firstLine;
+    } cases[] = {
+        {"1.1.3", kNormal},
+        {"1.1.3\n", kNormal},
+        {" \t1.1.3 \r\n", kNormal},
+        {"\u00a01.1.3\u3000\u2029", kNormal},  // Unicode white space, in UTF-8
+        {"1.1.2", kUpdated},
+        {"1.1.3-beta", kUpdated},
+        {"1.1.3\xff", kUpdated},  // not UTF-8
+        {"", kUpdated},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.marker.toStdString());
+        writeFile(marker(), entry.marker);
+        EXPECT_EQ(provision().value(0), entry.firstLine);
+    }
+}
+
+TEST_F(ProvisioningTest, anUnreadableMarkerCountsAsChangedAndItsWriteFailureIsLogged) {
+    ASSERT_TRUE(QDir().mkpath(marker()));  // a folder where the file should be
+
+    const QStringList logged = provision();
+    ASSERT_EQ(logged.size(), 4) << logged.join('\n').toStdString();
+    EXPECT_EQ(logged[0], kUpdated);
+    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("⚠️ Failed to update version.txt: ")));
+    EXPECT_GT(logged[1].size(), QStringLiteral("⚠️ Failed to update version.txt: ").size());
+    EXPECT_EQ(logged.mid(2), (QStringList{kMigrated, kRan}));
+    expectShipped(kLocales + QStringList{"common"});
+}
+
+TEST_F(ProvisioningTest, aMissingLocaleResourceIsSkippedAndTheRestProvisioned) {
+    writeFile(target("es"), "downloaded es");
+    ASSERT_TRUE(QFile::remove(resource("es")));
+
+    EXPECT_EQ(provision(environmentMissing({"resources/pt/zefira_pt.db"})),
+              (QStringList{kFirstRun,
+                           QStringLiteral("⚠️ Failed to copy %1: %2").arg(resource("es"), noSuchFile()),
+                           QStringLiteral("⚠️ Resource for locale 'pt' not found, skipping"),
+                           kMigrated, kRan}));
+    EXPECT_FALSE(QFile::exists(target("es")));  // the old copy goes even when the new one fails
+    EXPECT_FALSE(QFile::exists(target("pt")));
+    expectShipped({"fr", "en", "common"});
+    EXPECT_EQ(readFile(marker()), "1.1.3");
+}
+
+TEST_F(ProvisioningTest, aFailedCommonCopyIsLoggedAndTheVersionStillWritten) {
+    ASSERT_TRUE(QFile::remove(resource("common")));
+
+    EXPECT_EQ(provision(), (QStringList{kFirstRun,
+                                        QStringLiteral("⚠️ Failed to copy common.db: %1").arg(noSuchFile()),
+                                        kMigrated, kRan}));
+    expectShipped(kLocales);
+    EXPECT_EQ(readFile(marker()), "1.1.3");
+}
+
+TEST_F(ProvisioningTest, anUnresolvableCommonResourceEndsTheStepBeforeTheVersionIsWritten) {
+    writeFile(target("common"), "downloaded common");
+    const ProvisioningEnvironment environment = environmentMissing({"resources/common/common.db"});
+
+    EXPECT_EQ(provision(environment),
+              (QStringList{kFirstRun, QStringLiteral("⚠️ common.db resource not found, skipping common database")}));
+    expectShipped(kLocales);
+    EXPECT_FALSE(QFile::exists(target("common")));
+    EXPECT_FALSE(QFile::exists(marker()));
+    // So the next start tries again.
+    EXPECT_EQ(provision().value(0), kFirstRun);
+}
+
+TEST_F(ProvisioningTest, anUpdateReplacesShippedLanguagesAndLeavesDownloadedOnesAlone) {
+    provision(environment(QStringLiteral("1.1.2")));
+    writeFile(target("fr"), "downloaded fr");
+    const QString persian = appData + QStringLiteral("/ir/zefira_fa.db");
+    writeFile(persian, "downloaded fa");
+
+    EXPECT_EQ(provision(), (QStringList{kUpdated, kMigrated, kRan}));
+    expectShipped(kLocales + QStringList{"common"});
+    EXPECT_EQ(readFile(persian), "downloaded fa");
+    EXPECT_EQ(readFile(marker()), "1.1.3");
+}
+
+TEST_F(ProvisioningTest, anUnknownApplicationDataFolderSkipsEverything) {
+    ProvisioningEnvironment environment = this->environment();
+    environment.appDataDir = []() -> QString { throw std::runtime_error("no home folder"); };
+    EXPECT_EQ(provision(environment),
+              QStringList{QStringLiteral("⚠️ Failed to get app data dir: no home folder, skipping migration")});
+
+    environment = systemProvisioningEnvironment(QStringLiteral("1.1.3"), QString(), install);
+    environment.log = [this](const QString &line) { lines << line; };
+    const QStringList logged = provision(environment);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("⚠️ Failed to get app data dir: ")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("data"))));
+}
+
+TEST(SystemProvisioningEnvironment, resolvesResourcesInsideTheProgramFolderOnly) {
+    const auto resolve = systemProvisioningEnvironment("1.1.3", "/data", "/opt/tobrenn").resolveResource;
+    EXPECT_EQ(resolve("resources/fr/zefira_fr.db"), std::optional<QString>("/opt/tobrenn/resources/fr/zefira_fr.db"));
+    for (const char *outside : {"resources/../../etc/passwd", "../secret.db", "..", "/etc/passwd"})
+        EXPECT_EQ(resolve(QString::fromUtf8(outside)), std::nullopt) << outside;
+    EXPECT_EQ(systemProvisioningEnvironment("1.1.3", "/data", "").resolveResource("resources/common/common.db"),
+              std::nullopt);
+}
+
+}  // namespace
+}  // namespace tobrenn
