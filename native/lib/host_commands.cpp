@@ -22,7 +22,8 @@ QByteArray fetchBlob(const QString &dbPath, const QString &name) {
     using Flag = SqliteDatabase::OpenFlag;
     const SqliteDatabase database =
         SqliteDatabase::open(dbPath, Flag::ReadWrite | Flag::Uri | Flag::NoMutex);
-    SqliteStatement statement(database, QStringLiteral("SELECT file FROM image_sermons WHERE name = ?1"));
+    SqliteStatement statement(database,
+                              QStringLiteral("SELECT file FROM image_sermons WHERE name = ?1"));
     statement.bind(1, name);
     if (!statement.step())
         throw CommandError(QStringLiteral("Query returned no rows"));
@@ -39,7 +40,9 @@ QJsonArray byteValues(const QByteArray &bytes) {
 }  // namespace
 
 QList<Command> hostCommands(const SystemOpener &opener) {
-    const auto string = [](const char *name) { return ArgSpec{QLatin1String(name), ArgType::String}; };
+    const auto string = [](const char *name) {
+        return ArgSpec{QLatin1String(name), ArgType::String};
+    };
     return {
         syncCommand(QStringLiteral("greet"), {string("name")},
                     [](const QJsonObject &args) {
@@ -58,11 +61,12 @@ QList<Command> hostCommands(const SystemOpener &opener) {
                     }),
         syncCommand(QStringLiteral("open_file"), {string("path")},
                     [opener](const QJsonObject &args) {
-                        // A file path only: an address or a relative name would open something else.
+                        // File paths only: an address or a relative name opens something else.
                         const QString path = text(args, "path");
                         if (!QDir::isAbsolutePath(path))
                             throw CommandError(
-                                QStringLiteral("open_file takes an absolute file path, not `%1`").arg(path));
+                                QStringLiteral("open_file takes an absolute file path, not `%1`")
+                                    .arg(path));
                         opener.open(path);
                         return QJsonValue();
                     }),
@@ -72,7 +76,8 @@ QList<Command> hostCommands(const SystemOpener &opener) {
                      string("appDbName"),
                      string("commonDbName")},
                     [](const QJsonObject &args) {
-                        return resolveDbInfo(text(args, "initial"), args[QLatin1String("isCommon")].toBool(),
+                        return resolveDbInfo(text(args, "initial"),
+                                             args[QLatin1String("isCommon")].toBool(),
                                              text(args, "appDbName"), text(args, "commonDbName"))
                             .toJson();
                     }),

@@ -68,21 +68,25 @@ bool copyShippedDatabases(const ProvisioningEnvironment &environment, const fs::
         const auto source =
             environment.resolveResource(QStringLiteral("resources/%1/%2").arg(locale, fileName));
         if (!source) {
-            environment.log(QStringLiteral("⚠️ Resource for locale '%1' not found, skipping").arg(locale));
+            environment.log(
+                QStringLiteral("⚠️ Resource for locale '%1' not found, skipping").arg(locale));
             continue;
         }
         if (const std::error_code error = copyReplacing(*source, target))
-            environment.log(QStringLiteral("⚠️ Failed to copy %1: %2").arg(*source, errorText(error)));
+            environment.log(
+                QStringLiteral("⚠️ Failed to copy %1: %2").arg(*source, errorText(error)));
     }
 
     const fs::path target = clearedTarget(dataDir / "common", QStringLiteral("common.db"));
     const auto source = environment.resolveResource(QStringLiteral("resources/common/common.db"));
     if (!source) {
-        environment.log(QStringLiteral("⚠️ common.db resource not found, skipping common database"));
+        environment.log(
+            QStringLiteral("⚠️ common.db resource not found, skipping common database"));
         return false;
     }
     if (const std::error_code error = copyReplacing(*source, target))
-        environment.log(QStringLiteral("⚠️ Failed to copy common.db: %1").arg(errorText(error)));
+        environment.log(
+            QStringLiteral("⚠️ Failed to copy common.db: %1").arg(errorText(error)));
     return true;
 }
 
@@ -134,8 +138,8 @@ ProvisioningEnvironment systemProvisioningEnvironment(const QString &version,
         },
         [resourceDir](const QString &relativePath) -> std::optional<QString> {
             const QString cleaned = QDir::cleanPath(relativePath);
-            const bool climbsOut = cleaned == QLatin1String("..")
-                                   || cleaned.startsWith(QLatin1String("../"));
+            const bool climbsOut =
+                cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../"));
             if (resourceDir.isEmpty() || QDir::isAbsolutePath(relativePath) || climbsOut)
                 return std::nullopt;
             return QDir(resourceDir).filePath(cleaned);

@@ -32,22 +32,25 @@ const Resolved kResolved[] = {
 TEST(DbInfo, resolvesLocaleCodesKeepingLettersAsTyped) {
     for (const Resolved &row : kResolved) {
         SCOPED_TRACE(row.initial);
-        EXPECT_EQ(resolveDbInfo(QString::fromUtf8(row.initial), row.isCommon, QStringLiteral("zefira"),
-                                QStringLiteral("common")),
+        EXPECT_EQ(resolveDbInfo(QString::fromUtf8(row.initial), row.isCommon,
+                                QStringLiteral("zefira"), QStringLiteral("common")),
                   row.expected);
     }
 }
 
 TEST(DbInfo, refusesCodesOfAnotherShapeNamingThemUnchanged) {
     // "fr-fr\n" would pass a pattern anchored with a plain "$".
-    for (const char *initial : {"eng-en", "en_en", "en-", "en-abcde", "french", "", "fr-fr\n", "fr-fé"}) {
+    for (const char *initial :
+         {"eng-en", "en_en", "en-", "en-abcde", "french", "", "fr-fr\n", "fr-fé"}) {
         const QString code = QString::fromUtf8(initial);
         SCOPED_TRACE(initial);
         try {
             resolveDbInfo(code, false, QStringLiteral("zefira"), QStringLiteral("common"));
             ADD_FAILURE() << "accepted";
         } catch (const CommandError &error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Invalid format: %1 must be in the format 'AA-AA{BC}'").arg(code));
+            EXPECT_EQ(
+                error.message(),
+                QStringLiteral("Invalid format: %1 must be in the format 'AA-AA{BC}'").arg(code));
         }
     }
 }
@@ -71,7 +74,8 @@ TEST(DbInfo, commandAnswersTheRecordAsJson) {
                                      {"isCommon", false},
                                      {"appDbName", "zefira"},
                                      {"commonDbName", "common"}});
-    EXPECT_EQ(refused.error(), QStringLiteral("Invalid format: french must be in the format 'AA-AA{BC}'"));
+    EXPECT_EQ(refused.error(),
+              QStringLiteral("Invalid format: french must be in the format 'AA-AA{BC}'"));
 }
 
 }  // namespace

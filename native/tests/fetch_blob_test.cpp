@@ -30,9 +30,10 @@ class FetchBlobTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        test::createDatabase(path, {QStringLiteral("CREATE TABLE image_sermons (name TEXT, file BLOB)"),
-                                    QStringLiteral("INSERT INTO image_sermons VALUES ('s12', x'89504e4700ff0a'), "
-                                                   "('empty', x''), ('label', 'not bytes')")});
+        test::createDatabase(
+            path, {QStringLiteral("CREATE TABLE image_sermons (name TEXT, file BLOB)"),
+                   QStringLiteral("INSERT INTO image_sermons VALUES ('s12', x'89504e4700ff0a'), "
+                                  "('empty', x''), ('label', 'not bytes')")});
     }
 
     test::CallResult fetch(const QString &dbPath, const QString &name) {
@@ -53,15 +54,20 @@ TEST_F(FetchBlobTest, answersTheStoredBytesAsNumbersAndLogsTheirCount) {
     EXPECT_EQ(output.text(), "Fetched blob for s12: 7 bytes\n");
 
     EXPECT_EQ(fetch(path, QStringLiteral("empty")).value, QJsonValue(QJsonArray()));
-    EXPECT_EQ(fetch(QStringLiteral("file:") + path, QStringLiteral("s12")).value.toArray().size(), 7);
+    EXPECT_EQ(fetch(QStringLiteral("file:") + path, QStringLiteral("s12")).value.toArray().size(),
+              7);
 }
 
 TEST_F(FetchBlobTest, failsWithTheEngineTextAndNeverCreatesAMissingFile) {
-    EXPECT_EQ(fetch(path, QStringLiteral("unknown")).error(), QStringLiteral("Query returned no rows"));
-    EXPECT_TRUE(fetch(path, QStringLiteral("label")).error().contains(QLatin1String("does not hold a blob")));
+    EXPECT_EQ(fetch(path, QStringLiteral("unknown")).error(),
+              QStringLiteral("Query returned no rows"));
+    EXPECT_TRUE(fetch(path, QStringLiteral("label"))
+                    .error()
+                    .contains(QLatin1String("does not hold a blob")));
 
     const QString missing = dir.filePath(QStringLiteral("absent.db"));
-    EXPECT_EQ(fetch(missing, QStringLiteral("s12")).error(), QStringLiteral("unable to open database file"));
+    EXPECT_EQ(fetch(missing, QStringLiteral("s12")).error(),
+              QStringLiteral("unable to open database file"));
     EXPECT_FALSE(QFile::exists(missing));
     // Even when asked through a URI that would allow creating it.
     EXPECT_FALSE(fetch(QStringLiteral("file:%1?mode=rwc").arg(missing), QStringLiteral("s12")).ok);
@@ -69,7 +75,8 @@ TEST_F(FetchBlobTest, failsWithTheEngineTextAndNeverCreatesAMissingFile) {
 
     const QString other = dir.filePath(QStringLiteral("common.db"));
     test::createDatabase(other, {QStringLiteral("CREATE TABLE songs (name TEXT)")});
-    EXPECT_EQ(fetch(other, QStringLiteral("s12")).error(), QStringLiteral("no such table: image_sermons"));
+    EXPECT_EQ(fetch(other, QStringLiteral("s12")).error(),
+              QStringLiteral("no such table: image_sermons"));
 }
 
 }  // namespace

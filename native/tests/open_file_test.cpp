@@ -33,15 +33,19 @@ protected:
         QFile script(opener);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         // Written beside and renamed, so the test never reads a half-written record.
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '%1.part' && mv '%1.part' '%1'\n")
-                         .arg(record)
-                         .toUtf8());
+        script.write(
+            QStringLiteral(
+                "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '%1.part' && mv '%1.part' '%1'\n")
+                .arg(record)
+                .toUtf8());
         script.close();
-        ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner));
     }
 
     test::CallResult openFile(const QString &path) {
-        return test::call(test::commandNamed(commands, QStringLiteral("open_file")), {{"path", path}});
+        return test::call(test::commandNamed(commands, QStringLiteral("open_file")),
+                          {{"path", path}});
     }
 
     QTemporaryDir dir;
@@ -51,7 +55,8 @@ protected:
 };
 
 TEST_F(OpenFileTest, handsAPathWithShellCharactersOverAsOneArgument) {
-    const QString path = dir.filePath(QStringLiteral("Sermon 12 & \"Le 'Verset'\" $(id); `id` *.pdf"));
+    const QString path =
+        dir.filePath(QStringLiteral("Sermon 12 & \"Le 'Verset'\" $(id); `id` *.pdf"));
     const test::CallResult result = openFile(path);
     ASSERT_TRUE(result.ok) << result.error().toStdString();
     EXPECT_TRUE(result.value.isNull());

@@ -25,7 +25,8 @@ const QString kRan = QStringLiteral("should run migration: true");
 const QString kSkipped = QStringLiteral("should run migration: false");
 
 QString noSuchFile() {
-    return QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message());
+    return QString::fromStdString(
+        std::make_error_code(std::errc::no_such_file_or_directory).message());
 }
 
 void writeFile(const QString &path, const QByteArray &bytes) {
@@ -43,7 +44,8 @@ QByteArray readFile(const QString &path) {
 // Every file under a folder with its contents and modification time.
 QMap<QString, QPair<QByteArray, QDateTime>> snapshot(const QString &folder) {
     QMap<QString, QPair<QByteArray, QDateTime>> files;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
         files.insert(info.filePath(), {info.isFile() ? readFile(info.filePath()) : QByteArray(),
@@ -67,21 +69,23 @@ protected:
                    : install + QStringLiteral("/resources/%1/zefira_%1.db").arg(locale);
     }
     QString target(const QString &locale) const {
-        return locale == QLatin1String("common") ? appData + QStringLiteral("/common/common.db")
-                                                 : appData + QStringLiteral("/%1/zefira_%1.db").arg(locale);
+        return locale == QLatin1String("common")
+                   ? appData + QStringLiteral("/common/common.db")
+                   : appData + QStringLiteral("/%1/zefira_%1.db").arg(locale);
     }
     QString marker() const { return appData + QStringLiteral("/version.txt"); }
 
     ProvisioningEnvironment environment(const QString &version = QStringLiteral("1.1.3")) {
-        ProvisioningEnvironment environment = systemProvisioningEnvironment(version, appData, install);
+        ProvisioningEnvironment environment =
+            systemProvisioningEnvironment(version, appData, install);
         environment.log = [this](const QString &line) { lines << line; };
         return environment;
     }
     // Resolves like the system except for the resources named.
     ProvisioningEnvironment environmentMissing(const QStringList &unresolvable) {
         ProvisioningEnvironment environment = this->environment();
-        environment.resolveResource = [resolve = environment.resolveResource,
-                                       unresolvable](const QString &relative) -> std::optional<QString> {
+        environment.resolveResource = [resolve = environment.resolveResource, unresolvable](
+                                          const QString &relative) -> std::optional<QString> {
             return unresolvable.contains(relative) ? std::nullopt : resolve(relative);
         };
         return environment;
@@ -96,7 +100,8 @@ protected:
 
     void expectShipped(const QStringList &locales) const {
         for (const QString &locale : locales)
-            EXPECT_EQ(readFile(target(locale)), "shipped " + locale.toUtf8()) << locale.toStdString();
+            EXPECT_EQ(readFile(target(locale)), "shipped " + locale.toUtf8())
+                << locale.toStdString();
     }
 
     QTemporaryDir dir;
@@ -158,10 +163,11 @@ TEST_F(ProvisioningTest, aMissingLocaleResourceIsSkippedAndTheRestProvisioned) {
     ASSERT_TRUE(QFile::remove(resource("es")));
 
     EXPECT_EQ(provision(environmentMissing({"resources/pt/zefira_pt.db"})),
-              (QStringList{kFirstRun,
-                           QStringLiteral("⚠️ Failed to copy %1: %2").arg(resource("es"), noSuchFile()),
-                           QStringLiteral("⚠️ Resource for locale 'pt' not found, skipping"),
-                           kMigrated, kRan}));
+              (QStringList{
+                  kFirstRun,
+                  QStringLiteral("⚠️ Failed to copy %1: %2").arg(resource("es"), noSuchFile()),
+                  QStringLiteral("⚠️ Resource for locale 'pt' not found, skipping"), kMigrated,
+                  kRan}));
     EXPECT_FALSE(QFile::exists(target("es")));  // the old copy goes even when the new one fails
     EXPECT_FALSE(QFile::exists(target("pt")));
     expectShipped({"fr", "en", "common"});
@@ -171,9 +177,10 @@ TEST_F(ProvisioningTest, aMissingLocaleResourceIsSkippedAndTheRestProvisioned) {
 TEST_F(ProvisioningTest, aFailedCommonCopyIsLoggedAndTheVersionStillWritten) {
     ASSERT_TRUE(QFile::remove(resource("common")));
 
-    EXPECT_EQ(provision(), (QStringList{kFirstRun,
-                                        QStringLiteral("⚠️ Failed to copy common.db: %1").arg(noSuchFile()),
-                                        kMigrated, kRan}));
+    EXPECT_EQ(provision(),
+              (QStringList{kFirstRun,
+                           QStringLiteral("⚠️ Failed to copy common.db: %1").arg(noSuchFile()),
+                           kMigrated, kRan}));
     expectShipped(kLocales);
     EXPECT_EQ(readFile(marker()), "1.1.3");
 }
@@ -183,7 +190,9 @@ TEST_F(ProvisioningTest, anUnresolvableCommonResourceEndsTheStepBeforeTheVersion
     const ProvisioningEnvironment environment = environmentMissing({"resources/common/common.db"});
 
     EXPECT_EQ(provision(environment),
-              (QStringList{kFirstRun, QStringLiteral("⚠️ common.db resource not found, skipping common database")}));
+              (QStringList{kFirstRun,
+                           QStringLiteral(
+                               "⚠️ common.db resource not found, skipping common database")}));
     expectShipped(kLocales);
     EXPECT_FALSE(QFile::exists(target("common")));
     EXPECT_FALSE(QFile::exists(marker()));
@@ -207,7 +216,8 @@ TEST_F(ProvisioningTest, anUnknownApplicationDataFolderSkipsEverything) {
     ProvisioningEnvironment environment = this->environment();
     environment.appDataDir = []() -> QString { throw std::runtime_error("no home folder"); };
     EXPECT_EQ(provision(environment),
-              QStringList{QStringLiteral("⚠️ Failed to get app data dir: no home folder, skipping migration")});
+              QStringList{QStringLiteral(
+                  "⚠️ Failed to get app data dir: no home folder, skipping migration")});
 
     environment = systemProvisioningEnvironment(QStringLiteral("1.1.3"), QString(), install);
     environment.log = [this](const QString &line) { lines << line; };
@@ -218,11 +228,14 @@ TEST_F(ProvisioningTest, anUnknownApplicationDataFolderSkipsEverything) {
 }
 
 TEST(SystemProvisioningEnvironment, resolvesResourcesInsideTheProgramFolderOnly) {
-    const auto resolve = systemProvisioningEnvironment("1.1.3", "/data", "/opt/tobrenn").resolveResource;
-    EXPECT_EQ(resolve("resources/fr/zefira_fr.db"), std::optional<QString>("/opt/tobrenn/resources/fr/zefira_fr.db"));
+    const auto resolve =
+        systemProvisioningEnvironment("1.1.3", "/data", "/opt/tobrenn").resolveResource;
+    EXPECT_EQ(resolve("resources/fr/zefira_fr.db"),
+              std::optional<QString>("/opt/tobrenn/resources/fr/zefira_fr.db"));
     for (const char *outside : {"resources/../../etc/passwd", "../secret.db", "..", "/etc/passwd"})
         EXPECT_EQ(resolve(QString::fromUtf8(outside)), std::nullopt) << outside;
-    EXPECT_EQ(systemProvisioningEnvironment("1.1.3", "/data", "").resolveResource("resources/common/common.db"),
+    EXPECT_EQ(systemProvisioningEnvironment("1.1.3", "/data", "")
+                  .resolveResource("resources/common/common.db"),
               std::nullopt);
 }
 

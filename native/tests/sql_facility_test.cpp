@@ -17,8 +17,9 @@ class SqlFacilityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        test::createDatabase(path, {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)"),
-                                    QStringLiteral("INSERT INTO verses VALUES (1, 'first'), (2, 'second')")});
+        test::createDatabase(
+            path, {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)"),
+                   QStringLiteral("INSERT INTO verses VALUES (1, 'first'), (2, 'second')")});
     }
 
     test::CallResult run(const char *command, const QJsonObject &args) {
@@ -27,13 +28,15 @@ protected:
 
     // Rows of a select that is expected to succeed.
     QJsonArray select(const QString &query, const QJsonArray &values = {}) {
-        const test::CallResult result = run("select", {{"db", db}, {"query", query}, {"values", values}});
+        const test::CallResult result =
+            run("select", {{"db", db}, {"query", query}, {"values", values}});
         EXPECT_TRUE(result.ok) << result.error().toStdString();
         return result.value.toArray();
     }
 
     // One column of the first row.
-    QJsonValue selectValue(const QString &query, const char *column, const QJsonArray &values = {}) {
+    QJsonValue selectValue(const QString &query, const char *column,
+                           const QJsonArray &values = {}) {
         const QJsonArray rows = select(query, values);
         return rows.isEmpty() ? QJsonValue(QJsonValue::Undefined)
                               : rows.first().toObject().value(QLatin1String(column));
@@ -55,17 +58,20 @@ protected:
 TEST_F(SqlFacilityTest, rowsKeepTheEngineTypesUnderTheirColumnNames) {
     loadDatabase();
     const QJsonArray rows = select(QStringLiteral(
-        "SELECT 42 AS whole, 3.0 AS real, 'verse' AS text, NULL AS absent, x'00ff10' AS bytes, "
+        "SELECT 42 AS whole, 2.5 AS real, 'verse' AS text, NULL AS absent, x'00ff10' AS bytes, "
         "9007199254740993 AS beyondDouble"));
     ASSERT_EQ(rows.size(), 1);
     const QJsonObject row = rows.first().toObject();
-    EXPECT_EQ(row.keys(), (QStringList{"absent", "beyondDouble", "bytes", "real", "text", "whole"}));
+    EXPECT_EQ(row.keys(),
+              (QStringList{"absent", "beyondDouble", "bytes", "real", "text", "whole"}));
     EXPECT_EQ(row["whole"].toVariant().typeId(), QMetaType::LongLong);
     EXPECT_EQ(row["whole"].toInteger(), 42);
     EXPECT_EQ(row["real"].toVariant().typeId(), QMetaType::Double);
+    EXPECT_EQ(row["real"].toDouble(), 2.5);
     EXPECT_EQ(row["text"], QJsonValue("verse"));
     EXPECT_TRUE(row["absent"].isNull());
-    EXPECT_EQ(row["bytes"], QJsonValue(QString::fromLatin1(QByteArray("\x00\xff\x10", 3).toBase64())));
+    EXPECT_EQ(row["bytes"],
+              QJsonValue(QString::fromLatin1(QByteArray("\x00\xff\x10", 3).toBase64())));
     EXPECT_EQ(row["beyondDouble"].toInteger(), Q_INT64_C(9007199254740993));
 }
 
@@ -81,7 +87,7 @@ TEST_F(SqlFacilityTest, bindsEachJsonValueAsTheMatchingSqliteType) {
         {true, "integer", 1},
         {false, "integer", 0},
         {7, "integer", 7},
-        {QJsonValue(7.0), "integer", 7},  // a whole double is an integer
+        {QJsonValue(7.0), "integer", 7},
         {Q_INT64_C(9007199254740993), "integer", Q_INT64_C(9007199254740993)},
         {2.5, "real", 2.5},
         {1e300, "real", 1e300},
@@ -90,7 +96,8 @@ TEST_F(SqlFacilityTest, bindsEachJsonValueAsTheMatchingSqliteType) {
     };
     for (const Case &entry : cases) {
         SCOPED_TRACE(entry.type);
-        const QJsonArray rows = select(QStringLiteral("SELECT typeof(?1) AS type, ?1 AS stored"), {entry.value});
+        const QJsonArray rows =
+            select(QStringLiteral("SELECT typeof(?1) AS type, ?1 AS stored"), {entry.value});
         ASSERT_EQ(rows.size(), 1);
         const QJsonObject row = rows.first().toObject();
         EXPECT_EQ(row["type"], QJsonValue(entry.type));
@@ -98,9 +105,11 @@ TEST_F(SqlFacilityTest, bindsEachJsonValueAsTheMatchingSqliteType) {
         // Equal doubles could still hide a whole number that lost its last digits.
         EXPECT_EQ(row["stored"].toInteger(-1), entry.stored.toInteger(-1));
     }
-    EXPECT_EQ(selectValue(QStringLiteral("SELECT ?2 || ?1 AS joined"), "joined", {"a", "b"}), QJsonValue("ba"));
-    EXPECT_EQ(selectValue(QStringLiteral("SELECT content FROM verses WHERE number = ?"), "content", {2}),
-              QJsonValue("second"));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT ?2 || ?1 AS joined"), "joined", {"a", "b"}),
+              QJsonValue("ba"));
+    EXPECT_EQ(
+        selectValue(QStringLiteral("SELECT content FROM verses WHERE number = ?"), "content", {2}),
+        QJsonValue("second"));
     EXPECT_EQ(selectValue(QStringLiteral("SELECT count(*) AS n FROM verses"), "n"), QJsonValue(2));
 }
 
@@ -110,7 +119,8 @@ TEST_F(SqlFacilityTest, refusesValuesThatCannotBeBound) {
         const test::CallResult result =
             run("select", {{"db", db}, {"query", "SELECT ?1, ?2"}, {"values", values}});
         EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.error().contains(QLatin1String(expected))) << result.error().toStdString();
+        EXPECT_TRUE(result.error().contains(QLatin1String(expected)))
+            << result.error().toStdString();
     };
     refuse({1, QJsonArray{2}}, "position 2 is an array");
     refuse({QJsonObject{{"a", 1}}, 2}, "position 1 is an object");
@@ -123,7 +133,8 @@ TEST_F(SqlFacilityTest, refusesATextHoldingMoreThanOneStatementWithoutRunningAny
     for (const char *query : {"DELETE FROM verses; SELECT 1", "DELETE FROM verses; nonsense"}) {
         const test::CallResult result = run("execute", {{"db", db}, {"query", query}});
         EXPECT_FALSE(result.ok) << query;
-        EXPECT_TRUE(result.error().contains(QLatin1String("more than one SQL statement"))) << result.error().toStdString();
+        EXPECT_TRUE(result.error().contains(QLatin1String("more than one SQL statement")))
+            << result.error().toStdString();
     }
     EXPECT_EQ(selectValue(QStringLiteral("SELECT count(*) AS n FROM verses"), "n"), QJsonValue(2));
     // A closing semicolon or comment is still one statement.
@@ -134,12 +145,15 @@ TEST_F(SqlFacilityTest, refusesATextHoldingMoreThanOneStatementWithoutRunningAny
 TEST_F(SqlFacilityTest, executeReportsChangedRowsAndTheLastInsertedId) {
     loadDatabase();
     const test::CallResult inserted =
-        run("execute", {{"db", db}, {"query", "INSERT INTO verses VALUES (?1, ?2)"}, {"values", QJsonArray{3, "third"}}});
+        run("execute", {{"db", db},
+                        {"query", "INSERT INTO verses VALUES (?1, ?2)"},
+                        {"values", QJsonArray{3, "third"}}});
     ASSERT_TRUE(inserted.ok) << inserted.error().toStdString();
     EXPECT_EQ(inserted.value.toObject(), (QJsonObject{{"rowsAffected", 1}, {"lastInsertId", 3}}));
 
     const test::CallResult updated =
-        run("execute", {{"db", db}, {"query", "UPDATE verses SET content = upper(content) WHERE number < 3"}});
+        run("execute",
+            {{"db", db}, {"query", "UPDATE verses SET content = upper(content) WHERE number < 3"}});
     ASSERT_TRUE(updated.ok) << updated.error().toStdString();
     EXPECT_EQ(updated.value["rowsAffected"], QJsonValue(2));
 }
@@ -154,7 +168,8 @@ TEST_F(SqlFacilityTest, loadRefusesMissingFilesAndRelativePathsWithoutCreatingAn
     for (const char *name : {"sqlite:content.db", "sqlite::memory:", "sqlite:", "file:/tmp/x.db"}) {
         const test::CallResult refused = run("load", {{"db", name}});
         EXPECT_FALSE(refused.ok) << name;
-        EXPECT_TRUE(refused.error().contains(QLatin1String("sqlite:<absolute path>"))) << refused.error().toStdString();
+        EXPECT_TRUE(refused.error().contains(QLatin1String("sqlite:<absolute path>")))
+            << refused.error().toStdString();
     }
     EXPECT_FALSE(run("select", {{"db", "sqlite:" + missing}, {"query", "SELECT 1"}}).ok);
 }
@@ -177,26 +192,31 @@ TEST_F(SqlFacilityTest, servesOnlyLoadedDatabasesUntilClosed) {
 
 TEST_F(SqlFacilityTest, aFileRenamedOverTheLoadedOneIsServedFresh) {
     loadDatabase();
-    EXPECT_EQ(selectValue(QStringLiteral("SELECT content FROM verses WHERE number = 1"), "content"), QJsonValue("first"));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT content FROM verses WHERE number = 1"), "content"),
+              QJsonValue("first"));
 
     const QString replacement = dir.filePath(QStringLiteral("download.tmp"));
-    test::createDatabase(replacement, {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)"),
-                                       QStringLiteral("INSERT INTO verses VALUES (1, 'updated')")});
+    test::createDatabase(replacement,
+                         {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)"),
+                          QStringLiteral("INSERT INTO verses VALUES (1, 'updated')")});
     std::filesystem::rename(replacement.toStdString(), path.toStdString());
 
-    EXPECT_EQ(selectValue(QStringLiteral("SELECT content FROM verses WHERE number = 1"), "content"), QJsonValue("updated"));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT content FROM verses WHERE number = 1"), "content"),
+              QJsonValue("updated"));
 }
 
 TEST_F(SqlFacilityTest, aDeletedFileIsNotServedNorRecreatedUntilItIsBack) {
     loadDatabase();
     ASSERT_TRUE(QFile::remove(path));
 
-    const test::CallResult gone = run("select", {{"db", db}, {"query", "SELECT count(*) AS n FROM verses"}});
+    const test::CallResult gone =
+        run("select", {{"db", db}, {"query", "SELECT count(*) AS n FROM verses"}});
     EXPECT_FALSE(gone.ok);
     EXPECT_EQ(gone.error(), QStringLiteral("database file %1 does not exist").arg(path));
     EXPECT_FALSE(QFile::exists(path));
 
-    test::createDatabase(path, {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)")});
+    test::createDatabase(path,
+                         {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)")});
     EXPECT_EQ(selectValue(QStringLiteral("SELECT count(*) AS n FROM verses"), "n"), QJsonValue(0));
 }
 

@@ -43,9 +43,7 @@ SqliteDatabase SqliteDatabase::open(const QString &path, OpenFlags flags,
 
 SqliteDatabase::~SqliteDatabase() = default;
 
-QString SqliteDatabase::errorMessage() const {
-    return QString::fromUtf8(sqlite3_errmsg(handle()));
-}
+QString SqliteDatabase::errorMessage() const { return QString::fromUtf8(sqlite3_errmsg(handle())); }
 
 qint64 SqliteDatabase::changes() const { return sqlite3_changes64(handle()); }
 

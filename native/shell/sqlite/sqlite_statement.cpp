@@ -7,8 +7,6 @@
 
 #include <QVariant>
 
-#include <cmath>
-#include <optional>
 #include <utility>
 
 namespace tobrenn {
@@ -40,18 +38,6 @@ bool holdsAnotherStatement(sqlite3 *database, const char *rest, const char *end)
     return false;
 }
 
-// A whole number that fits a 64-bit integer. Qt keeps a whole JSON number as qint64, but a value
-// built from a double stays a double.
-std::optional<qint64> wholeNumber(const QJsonValue &value) {
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong)
-        return variant.toLongLong();
-    const double number = value.toDouble();
-    if (std::trunc(number) != number || number < -0x1p63 || number >= 0x1p63)
-        return std::nullopt;
-    return static_cast<qint64>(number);
-}
-
 }  // namespace
 
 SqliteStatement::SqliteStatement(const SqliteDatabase &database, const QString &sql)
@@ -64,8 +50,9 @@ SqliteStatement::SqliteStatement(const SqliteDatabase &database, const QString &
         throw CommandError(QStringLiteral("the query holds no SQL statement"));
     if (holdsAnotherStatement(m_database, tail, end)) {
         sqlite3_finalize(std::exchange(m_statement, nullptr));
-        throw CommandError(QStringLiteral("the query holds more than one SQL statement; "
-                                          "send one statement per call"));
+        throw CommandError(
+            QStringLiteral("the query holds more than one SQL statement; "
+                           "send one statement per call"));
     }
 }
 
@@ -80,34 +67,35 @@ int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_coun
 void SqliteStatement::bind(int position, const QJsonValue &value) {
     int rc = SQLITE_OK;
     switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        rc = sqlite3_bind_null(m_statement, position);
-        break;
-    case QJsonValue::Bool:
-        rc = sqlite3_bind_int64(m_statement, position, value.toBool() ? 1 : 0);
-        break;
-    case QJsonValue::Double:
-        if (const auto integer = wholeNumber(value))
-            rc = sqlite3_bind_int64(m_statement, position, *integer);
-        else
-            rc = sqlite3_bind_double(m_statement, position, value.toDouble());
-        break;
-    case QJsonValue::String: {
-        // Empty text stays text: a null pointer would bind NULL.
-        const QByteArray text = value.toString().toUtf8();
-        rc = sqlite3_bind_text64(m_statement, position, text.isEmpty() ? "" : text.constData(),
-                                 static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8);
-        break;
-    }
-    case QJsonValue::Array:
-    case QJsonValue::Object:
-        throw CommandError(
-            QStringLiteral("the value at position %1 is %2; only null, booleans, numbers and "
-                           "text can be bound")
-                .arg(position)
-                .arg(value.isArray() ? QStringLiteral("an array") : QStringLiteral("an object")));
+        case QJsonValue::Null:
+        case QJsonValue::Undefined: rc = sqlite3_bind_null(m_statement, position); break;
+        case QJsonValue::Bool:
+            rc = sqlite3_bind_int64(m_statement, position, value.toBool() ? 1 : 0);
+            break;
+        case QJsonValue::Double: {
+            // Qt keeps every whole number that fits 64 bits as an integer, also one given as 7.0.
+            const QVariant number = value.toVariant();
+            rc = number.typeId() == QMetaType::LongLong
+                     ? sqlite3_bind_int64(m_statement, position, number.toLongLong())
+                     : sqlite3_bind_double(m_statement, position, value.toDouble());
+            break;
+        }
+        case QJsonValue::String: {
+            // Empty text stays text: a null pointer would bind NULL.
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_statement, position, text.isEmpty() ? "" : text.constData(),
+                                     static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        case QJsonValue::Array:
+        case QJsonValue::Object:
+            throw CommandError(
+                QStringLiteral("the value at position %1 is %2; only null, booleans, numbers and "
+                               "text can be bound")
+                    .arg(position)
+                    .arg(value.isArray() ? QStringLiteral("an array")
+                                         : QStringLiteral("an object")));
     }
     if (rc != SQLITE_OK)
         fail();
@@ -124,9 +112,9 @@ void SqliteStatement::bindAll(const QJsonArray &values) {
 
 bool SqliteStatement::step() {
     switch (sqlite3_step(m_statement)) {
-    case SQLITE_ROW: return true;
-    case SQLITE_DONE: return false;
-    default: fail();
+        case SQLITE_ROW: return true;
+        case SQLITE_DONE: return false;
+        default: fail();
     }
 }
 
@@ -150,14 +138,15 @@ QString SqliteStatement::columnName(int column) const {
 
 QJsonValue SqliteStatement::value(int column) const {
     switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_INTEGER: return QJsonValue(qint64{sqlite3_column_int64(m_statement, column)});
-    case SQLITE_FLOAT: return sqlite3_column_double(m_statement, column);
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
-    }
-    case SQLITE_BLOB: return QString::fromLatin1(blob(column).toBase64());
-    default: return QJsonValue::Null;
+        case SQLITE_INTEGER: return QJsonValue(qint64{sqlite3_column_int64(m_statement, column)});
+        case SQLITE_FLOAT: return sqlite3_column_double(m_statement, column);
+        case SQLITE_TEXT: {
+            const auto *text =
+                reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+            return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+        }
+        case SQLITE_BLOB: return QString::fromLatin1(blob(column).toBase64());
+        default: return QJsonValue::Null;
     }
 }
 
@@ -170,7 +159,8 @@ QJsonObject SqliteStatement::row() const {
 
 QByteArray SqliteStatement::blob(int column) const {
     if (sqlite3_column_type(m_statement, column) != SQLITE_BLOB)
-        throw CommandError(QStringLiteral("column `%1` does not hold a blob").arg(columnName(column)));
+        throw CommandError(
+            QStringLiteral("column `%1` does not hold a blob").arg(columnName(column)));
     // Ask for the bytes before their count, as the engine documents.
     const void *bytes = sqlite3_column_blob(m_statement, column);
     return QByteArray(static_cast<const char *>(bytes), sqlite3_column_bytes(m_statement, column));

@@ -43,7 +43,9 @@ inline const Command &commandNamed(const QList<Command> &commands, const QString
 }  // namespace tobrenn::test
 
 // Readable failure messages for the Qt types the results are made of.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QJsonArray &array, std::ostream *out) {
     *out << QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
 }
