@@ -3,7 +3,7 @@
 // process started here is ended, also when a test fails or the test run is interrupted.
 import { spawn } from 'node:child_process';
 import { constants as fsConstants } from 'node:fs';
-import { access, mkdir, mkdtemp } from 'node:fs/promises';
+import { access, mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -179,8 +179,8 @@ export async function startXvfb() {
  */
 
 /**
- * Starts the program with a fresh HOME (or the given one, to see what a previous run kept), and
- * waits for its main window to show the page with the host bridge in place.
+ * Starts the program with a fresh HOME, removed again by stop(), or with the given one, to see
+ * what a previous run kept; waits for its main window to show the page with the host bridge.
  * @param {{ home?: string, args?: string[], display?: string, timeoutMs?: number }} [options]
  * @returns {Promise<App>}
  */
@@ -228,7 +228,9 @@ export async function launchApp({ home, args = [], display = process.env.DISPLAY
   const stop = () => {
     stopping ??= (async () => {
       await browser?.disconnect().catch(() => {});
-      return stopProcess(child, { signal: 'SIGTERM', graceMs: QUIT_TIMEOUT_MS, group: true });
+      const status = await stopProcess(child, { signal: 'SIGTERM', graceMs: QUIT_TIMEOUT_MS, group: true });
+      if (!home) await rm(appHome, { recursive: true, force: true });
+      return status;
     })();
     return stopping;
   };

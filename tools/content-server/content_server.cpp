@@ -1,0 +1,320 @@
+#include "content_server.h"
+
+#include "byte_streams.h"
+#include "database_path.h"
+#include "local_files.h"
+#include "messages.h"
+#include "release_list.h"
+#include "semantic_version.h"
+#include "update_manifest.h"
+#include "url_signer.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace tobrenn::contentserver {
+
+namespace {
+
+const std::string kHost = "127.0.0.1";
+// An idle keep-alive connection holds a worker, and the web view and the host's network access
+// each keep up to six connections per server.
+constexpr size_t kWorkerThreads = 32;
+
+// A request the server cannot answer as asked: 400 with the message.
+class BadRequest final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Whole lines, flushed at once: scripts read this output while the server runs.
+void logLine(const QString &line) {
+    static std::mutex lock;
+    const std::lock_guard guard(lock);
+    std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+// Only the path: the query of a signed address carries its signature.
+void logRequest(const httplib::Request &request, const httplib::Response &response) {
+    logLine(QStringLiteral("%1 %2 %3")
+                .arg(QString::fromStdString(request.method), QString::fromStdString(request.path))
+                .arg(response.status));
+}
+
+void sendJson(httplib::Response &response, const QJsonDocument &document, int status = 200) {
+    response.status = status;
+    response.set_content(document.toJson(QJsonDocument::Compact).toStdString(), "application/json");
+}
+
+void sendError(httplib::Response &response, int status, const QString &message) {
+    sendJson(response, QJsonDocument(QJsonObject{{QStringLiteral("error"), message}}), status);
+}
+
+QString captured(const httplib::Request &request, int group) {
+    return QString::fromStdString(request.matches[group].str());
+}
+
+QStringList parameters(const httplib::Request &request, const std::string &key) {
+    QStringList values;
+    for (size_t i = 0; i < request.get_param_value_count(key); ++i)
+        values.append(QString::fromStdString(request.get_param_value(key, i)));
+    return values;
+}
+
+std::optional<QString> parameter(const httplib::Request &request, const std::string &key) {
+    if (!request.has_param(key))
+        return std::nullopt;
+    return QString::fromStdString(request.get_param_value(key));
+}
+
+QSet<QString> parameterSet(const httplib::Request &request, const std::string &key) {
+    const QStringList values = parameters(request, key);
+    return {values.begin(), values.end()};
+}
+
+std::optional<quint64> numberParameter(const httplib::Request &request, const std::string &key,
+                                       quint64 minimum) {
+    const std::optional<QString> text = parameter(request, key);
+    if (!text)
+        return std::nullopt;
+    bool isNumber = false;
+    const quint64 value = text->toULongLong(&isNumber);
+    if (!isNumber || value < minimum)
+        throw BadRequest(key + " must be a whole number of at least " + std::to_string(minimum));
+    return value;
+}
+
+std::optional<bool> booleanParameter(const httplib::Request &request, const std::string &key) {
+    const std::optional<QString> text = parameter(request, key);
+    if (!text)
+        return std::nullopt;
+    if (*text == u"true" || *text == u"1")
+        return true;
+    if (*text == u"false" || *text == u"0")
+        return false;
+    throw BadRequest(key + " must be true or false");
+}
+
+qint64 now() {
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+}  // namespace
+
+class ContentServer::Impl final {
+public:
+    explicit Impl(ServerOptions options) : m_options(std::move(options)) {
+        m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+        addRoutes();
+    }
+
+    quint16 start();
+    void stop();
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port.load()); }
+
+private:
+    void addRoutes();
+    void answerDownloadUrl(const httplib::Request &request, httplib::Response &response) const;
+    void answerSignedFile(const httplib::Request &request, httplib::Response &response) const;
+    void answerReleases(const httplib::Request &request, httplib::Response &response) const;
+    void answerMessages(const httplib::Request &request, httplib::Response &response) const;
+    void answerUpdate(const QString &currentVersion, httplib::Response &response) const;
+    static void answerFile(const QString &root, const QString &relative,
+                           httplib::Response &response);
+    static void answerTestBytes(const httplib::Request &request, httplib::Response &response);
+    static void answerTestStatus(const httplib::Request &request, httplib::Response &response);
+
+    const ServerOptions m_options;
+    const UrlSigner m_signer;
+    httplib::Server m_server;
+    std::thread m_thread;
+    std::atomic<quint16> m_port = 0;
+};
+
+void ContentServer::Impl::addRoutes() {
+    using httplib::Request;
+    using httplib::Response;
+    m_server.set_logger(logRequest);
+    m_server.set_exception_handler(
+        [](const Request &, Response &response, std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const BadRequest &badRequest) {
+                sendError(response, 400, QString::fromStdString(badRequest.what()));
+            } catch (const std::exception &failure) {
+                sendError(response, 500, QString::fromStdString(failure.what()));
+            }
+        });
+
+    m_server.Get(R"(/api/auth/messages)", [this](const Request &request, Response &response) {
+        answerMessages(request, response);
+    });
+    m_server.Get(R"(/api/desktop/release/[^/]+/[^/]+/([^/]+))",
+                 [this](const Request &request, Response &response) {
+                     answerUpdate(captured(request, 1), response);
+                 });
+    m_server.Get(R"(/update/prophet-tobrenn/prophet-tobrenn/[^/]+/([^/]+))",
+                 [this](const Request &request, Response &response) {
+                     answerUpdate(captured(request, 1), response);
+                 });
+    m_server.Get(R"(/api/([^/]+)/download-url)",
+                 [this](const Request &request, Response &response) {
+                     answerDownloadUrl(request, response);
+                 });
+    m_server.Get(
+        R"(/api/[^/]+/langue-releases/all-new-updates)",
+        [this](const Request &request, Response &response) { answerReleases(request, response); });
+    m_server.Get(R"(/files/(.+))", [this](const Request &request, Response &response) {
+        answerSignedFile(request, response);
+    });
+    m_server.Get(R"(/updates/(.+))", [this](const Request &request, Response &response) {
+        answerFile(m_options.updatesDir, captured(request, 1), response);
+    });
+    m_server.Get(R"(/test/bytes)", answerTestBytes);
+    m_server.Get(R"(/test/status/(\d+))", answerTestStatus);
+}
+
+quint16 ContentServer::Impl::start() {
+    if (m_thread.joinable())
+        return m_port;
+    const int port = m_options.port == 0
+                         ? m_server.bind_to_any_port(kHost)
+                         : (m_server.bind_to_port(kHost, m_options.port) ? m_options.port : -1);
+    if (port <= 0)
+        throw std::runtime_error("cannot listen on " + kHost + ":" +
+                                 std::to_string(m_options.port));
+    m_port = quint16(port);
+    if (!writeSampleMessagesIfAbsent(m_options.contentDir))
+        qWarning("messages.json could not be written in %s; serving the built-in sample",
+                 qPrintable(m_options.contentDir));
+    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    // httplib's stop() does nothing until the accept loop runs.
+    while (!m_server.is_running())
+        std::this_thread::yield();
+    return m_port;
+}
+
+void ContentServer::Impl::stop() {
+    if (!m_thread.joinable())
+        return;
+    m_server.stop();
+    m_thread.join();
+}
+
+void ContentServer::Impl::answerDownloadUrl(const httplib::Request &request,
+                                            httplib::Response &response) const {
+    const QString code = captured(request, 1);
+    const std::optional<QString> relative = databasePath(code);
+    if (!relative || !fileInside(m_options.contentDir, *relative))
+        return sendError(response, 404, QStringLiteral("no database for %1").arg(code));
+    const UrlSigner::Signature signature = m_signer.sign(*relative, now());
+    const QString address = baseUrl() + QStringLiteral("/files/") + *relative +
+                            QStringLiteral("?expires=") + QString::number(signature.expires) +
+                            QStringLiteral("&signature=") + signature.hex;
+    sendJson(response, QJsonDocument(QJsonObject{{QStringLiteral("download_url"), address}}));
+}
+
+void ContentServer::Impl::answerSignedFile(const httplib::Request &request,
+                                           httplib::Response &response) const {
+    const QString relative = captured(request, 1);
+    if (!m_signer.verify(relative, parameter(request, "expires").value_or(QString()),
+                         parameter(request, "signature").value_or(QString()), now()))
+        return sendError(response, 403, QStringLiteral("invalid or expired signature"));
+    answerFile(m_options.contentDir, relative, response);
+}
+
+void ContentServer::Impl::answerFile(const QString &root, const QString &relative,
+                                     httplib::Response &response) {
+    const std::optional<QString> path = fileInside(root, relative);
+    if (!path || !streamFile(response, *path))
+        sendError(response, 404, QStringLiteral("no such file"));
+}
+
+void ContentServer::Impl::answerReleases(const httplib::Request &request,
+                                         httplib::Response &response) const {
+    const std::optional<QString> commonDb =
+        fileInside(m_options.contentDir, *databasePath(QStringLiteral("common")));
+    if (!commonDb)
+        return sendError(response, 404, QStringLiteral("no common database"));
+    sendJson(response, QJsonDocument(readReleases(*commonDb, parameterSet(request, "langs[]"))));
+}
+
+void ContentServer::Impl::answerMessages(const httplib::Request &request,
+                                         httplib::Response &response) const {
+    MessageQuery query;
+    query.langs = parameterSet(request, "langs[]");
+    query.idsNotIn = parameterSet(request, "ids_not_in[]");
+    query.type = parameter(request, "type");
+    query.isActive = booleanParameter(request, "is_active");
+    query.perPage = numberParameter(request, "per_page", 1);
+    const QJsonArray data = selectMessages(loadMessages(m_options.contentDir), query);
+    sendJson(response, QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}));
+}
+
+void ContentServer::Impl::answerUpdate(const QString &currentVersion,
+                                       httplib::Response &response) const {
+    const std::optional<SemanticVersion> current = SemanticVersion::parse(currentVersion);
+    if (!current)
+        throw BadRequest("current version is not a semantic version");
+    const std::optional<QJsonObject> update =
+        offeredUpdate(m_options.updatesDir, *current, baseUrl() + QStringLiteral("/updates"));
+    if (!update) {
+        response.status = 204;
+        return;
+    }
+    sendJson(response, QJsonDocument(*update));
+}
+
+void ContentServer::Impl::answerTestBytes(const httplib::Request &request,
+                                          httplib::Response &response) {
+    const std::optional<quint64> size = numberParameter(request, "size", 0);
+    if (!size)
+        throw BadRequest("size is required");
+    PatternStream stream;
+    stream.size = *size;
+    stream.withLength = parameter(request, "length") != QStringLiteral("omit");
+    stream.chunk = numberParameter(request, "chunk", 1).value_or(stream.chunk);
+    stream.delay = std::chrono::milliseconds(numberParameter(request, "delay_ms", 0).value_or(0));
+    stream.cutAfter = numberParameter(request, "cut_after", 0);
+    streamPattern(response, stream);
+}
+
+void ContentServer::Impl::answerTestStatus(const httplib::Request &request,
+                                           httplib::Response &response) {
+    const int status = captured(request, 1).toInt();
+    if (status < 200 || status > 599)
+        throw BadRequest("status must be between 200 and 599");
+    response.status = status;
+    if (status != 204 && status != 304)
+        response.set_content("status " + std::to_string(status) + "\n", "text/plain");
+}
+
+ContentServer::ContentServer(ServerOptions options)
+    : m_impl(std::make_unique<Impl>(std::move(options))) {}
+
+ContentServer::~ContentServer() {
+    stop();
+}
+
+quint16 ContentServer::start() {
+    return m_impl->start();
+}
+
+void ContentServer::stop() {
+    m_impl->stop();
+}
+
+QString ContentServer::baseUrl() const {
+    return m_impl->baseUrl();
+}
+
+}  // namespace tobrenn::contentserver

@@ -1,0 +1,227 @@
+#include "languagedatabasewriter.h"
+
+#include "coverpainter.h"
+#include "database.h"
+#include "random.h"
+#include "schema.h"
+#include "tablewriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tobrenn::contentgen {
+namespace {
+
+constexpr quint64 kVideoSeed = 0x5EED0F71DE0C0DE5ULL;
+constexpr int kPhotoCount = 36;
+constexpr int kVideoCount = 30;
+
+// Sermon ids differ from sermon numbers, so that code mixing the two up shows it.
+int sermonId(int number) {
+    return number + 100;
+}
+
+QString chapter(const QDate &date) {
+    return QString::asprintf("T%02d-%02d%02d", date.year() % 100, date.month(), date.day());
+}
+
+QString duration(Random &random) {
+    const int seconds = random.between(35 * 60, 130 * 60);
+    return QString::asprintf("%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+QString youTubeAddress(Random &random) {
+    static const QString alphabet =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_");
+    QString id;
+    for (int i = 0; i < 11; ++i)
+        id += random.pick(alphabet);
+    return QStringLiteral("https://www.youtube.com/watch?v=") + id;
+}
+
+}  // namespace
+
+LanguageDatabaseWriter::LanguageDatabaseWriter(const QString &language, const CorpusSize &size)
+    : m_language(language.toLower()),
+      m_bank(PhraseBank::forLanguage(language)),
+      m_composer(m_bank),
+      m_corpus(size) {}
+
+void LanguageDatabaseWriter::write(const QString &path) const {
+    Database db(path);
+    db.createTables(languageTables());
+    writeSermons(db);
+    writeConcordances(db);
+    writeImages(db);
+    writePhotos(db);
+    writeVideos(db);
+    writeBiography(db);
+    db.createIndexes(languageTables());
+    db.finish();
+}
+
+QString LanguageDatabaseWriter::mediaAddress(const QString &folder, const QString &file) const {
+    return QStringLiteral("%1/%2/%3/%4").arg(QLatin1String(kMediaHost), folder, m_language, file);
+}
+
+void LanguageDatabaseWriter::writeSermons(Database &db) const {
+    TableWriter sermons(db, findTable(languageTables(), "sermons"));
+    TableWriter verses(db, findTable(languageTables(), "verses"));
+    int verseId = 0;
+    for (const SermonPlan &sermon : m_corpus.sermons()) {
+        Random random(Corpus::sermonSeed(sermon.number));
+        sermons.write(sermonRow(random, sermon));
+        // In reading order: the reader takes the storage order as the verse order.
+        for (int number = sermon.firstVerse; number <= sermon.lastVerse(); ++number)
+            verses.write(verseRow(random, sermon, number, ++verseId));
+    }
+}
+
+QVariantMap LanguageDatabaseWriter::sermonRow(Random &random, const SermonPlan &sermon) const {
+    const QString label = chapter(sermon.date);
+    const QString subtitle = random.chance(60) ? random.pick(m_bank.subtitles) : QString();
+    const QString video = random.chance(10) ? youTubeAddress(random) : QString();
+    const QString pdf =
+        random.chance(20) ? mediaAddress("pdf", QStringLiteral("%1.pdf").arg(sermon.number)) : QString();
+    const QString length = duration(random);
+    const QString seeAlso =
+        sermon.seeAlso == 0
+            ? QString()
+            : m_composer.seeAlso(m_composer.sermonTitle(m_corpus.sermon(sermon.seeAlso).titleIndex),
+                                 sermon.seeAlso);
+    const QString audio =
+        sermon.hasAudio ? mediaAddress("audio", QStringLiteral("%1.mp3").arg(sermon.number)) : QString();
+    return {
+        {"id", sermonId(sermon.number)},
+        {"number", sermon.number},
+        {"chapter", label},
+        {"title", m_composer.sermonTitle(sermon.titleIndex)},
+        {"sub_title", nullable(subtitle)},
+        {"publication_date", sermon.date.toString(Qt::ISODate)},
+        {"audio", nullable(audio)},
+        {"audio_name", sermon.hasAudio ? QVariant(label + QStringLiteral(".mp3")) : QVariant()},
+        {"cover", nullable(sermon.cover)},
+        {"cover_url",
+         sermon.cover.isEmpty() ? QVariant() : mediaAddress("covers", sermon.cover + QStringLiteral(".png"))},
+        {"similar_sermon", nullable(seeAlso)},
+        {"video", nullable(video)},
+        {"time", length},
+        {"pdf", nullable(pdf)},
+        {"is_active", sermon.active ? 1 : 0},
+    };
+}
+
+QVariantMap LanguageDatabaseWriter::verseRow(Random &random, const SermonPlan &sermon, int number,
+                                             int id) const {
+    const bool headed = random.chance(number == sermon.firstVerse ? 30 : 8);
+    const QString heading = headed ? random.pick(m_bank.headings) : QString();
+    const QString content = m_composer.verse(random);
+    const QVariant links = verseLinks(random, sermon.number, number);
+    const bool annotated = random.chance(2);
+    const QString note = annotated ? random.pick(m_bank.headings) : QString();
+    const QString page = QStringLiteral("%1-%2.html").arg(sermon.number).arg(number);
+    return {
+        {"id", id},
+        {"sermon_id", sermonId(sermon.number)},
+        {"number", number},
+        {"title", nullable(heading)},
+        {"content", content},
+        {"verse_links", links},
+        {"info", nullable(note)},
+        {"link_at_content", annotated ? QVariant(QStringLiteral("Tb.%1").arg(sermon.number)) : QVariant()},
+        {"url_content", annotated ? QVariant(mediaAddress("notes", page)) : QVariant()},
+    };
+}
+
+// Attachments of one verse as JSON text: a list of {url, type, fileName, content}, or nothing.
+QVariant LanguageDatabaseWriter::verseLinks(Random &random, int sermon, int verse) const {
+    if (sermon == Corpus::kLinksNotAList && verse == 3)
+        return QStringLiteral(R"({"x":1})");
+    const bool twoLinks = sermon == Corpus::kTwoLinks && verse == 2;
+    if (!twoLinks && !random.chance(4))
+        return {};
+
+    struct Kind {
+        const char *type;
+        const char *extension;
+        const QString &label;
+    };
+    const Kind kinds[] = {{"audio", "mp3", m_bank.audioLabel},
+                          {"video", "mp4", m_bank.videoLabel},
+                          {"document", "pdf", m_bank.documentLabel},
+                          {"pdf", "pdf", m_bank.documentLabel}};
+    QJsonArray links;
+    const int count = twoLinks ? 2 : random.between(1, 2);
+    for (int k = 1; k <= count; ++k) {
+        const Kind &kind = twoLinks ? kinds[k == 1 ? 0 : 2] : random.pick(kinds);
+        const QString baseName = QStringLiteral("tb%1-v%2-%3").arg(sermon).arg(verse).arg(k);
+        links.append(QJsonObject{
+            {"url", mediaAddress("files", baseName + QLatin1Char('.') + QLatin1String(kind.extension))},
+            {"type", QLatin1String(kind.type)},
+            {"fileName", random.chance(10) ? QJsonValue() : QJsonValue(baseName)},
+            {"content", kind.label},
+        });
+    }
+    return QString::fromUtf8(QJsonDocument(links).toJson(QJsonDocument::Compact));
+}
+
+void LanguageDatabaseWriter::writeConcordances(Database &db) const {
+    TableWriter concordances(db, findTable(languageTables(), "concordances"));
+    int id = 0;
+    for (const ConcordancePlan &row : m_corpus.concordances()) {
+        concordances.write({{"id", ++id},
+                            {"num_pred", row.sermonNumber},
+                            {"num_verset", row.verseNumber},
+                            {"concordance", row.citations}});
+    }
+}
+
+void LanguageDatabaseWriter::writeImages(Database &db) const {
+    TableWriter images(db, findTable(languageTables(), "image_sermons"));
+    const QStringList names = Corpus::languageCoverNames();
+    for (int i = 0; i < names.size(); ++i)
+        images.write({{"id", i + 1}, {"name", names[i]}, {"file", paintCover(i + 1)}});
+}
+
+// Captions vary on purpose: some photos have only a description, one has neither.
+void LanguageDatabaseWriter::writePhotos(Database &db) const {
+    TableWriter photos(db, findTable(languageTables(), "photos"));
+    for (int i = 0; i < kPhotoCount; ++i) {
+        const int id = i + 1;
+        const int event = 1 + i / 9;
+        const bool captionless = i % 13 == 5 || i == 20;
+        photos.write({
+            {"id", id},
+            {"title", captionless ? QString("") : m_bank.photoTitles[i % m_bank.photoTitles.size()]},
+            {"description",
+             i == 20 ? QString("") : m_bank.photoDescriptions[i % m_bank.photoDescriptions.size()]},
+            {"url", QStringLiteral("%1/photos/%2/%3.jpg").arg(QLatin1String(kMediaHost)).arg(event).arg(id)},
+            {"is_active", i % 11 == 10 ? 0 : 1},
+            {"event_id", event},
+        });
+    }
+}
+
+void LanguageDatabaseWriter::writeVideos(Database &db) const {
+    TableWriter videos(db, findTable(languageTables(), "videos"));
+    Random random(kVideoSeed);
+    for (int i = 0; i < kVideoCount; ++i) {
+        videos.write({
+            {"id", i + 1},
+            {"title", m_bank.videoTitles[i % m_bank.videoTitles.size()]},
+            {"description",
+             i == 7 ? QString("") : m_bank.videoDescriptions[i % m_bank.videoDescriptions.size()]},
+            {"url", youTubeAddress(random)},
+            {"is_active", i % 9 == 8 ? 0 : 1},
+            {"event_id", 1 + i / 10},
+        });
+    }
+}
+
+void LanguageDatabaseWriter::writeBiography(Database &db) const {
+    TableWriter(db, findTable(languageTables(), "biographies"))
+        .write({{"id", 1}, {"description", m_composer.biography()}});
+}
+
+}  // namespace tobrenn::contentgen

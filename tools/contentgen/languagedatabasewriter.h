@@ -1,0 +1,44 @@
+#pragma once
+
+#include "corpus.h"
+#include "phrasebank.h"
+#include "textcomposer.h"
+
+#include <QVariantMap>
+
+namespace tobrenn::contentgen {
+
+class Database;
+class Random;
+
+// Writes the database of one content language: sermons with their verses, concordances and
+// images, photos, videos and the biography.
+class LanguageDatabaseWriter final {
+public:
+    // `language` is the second part of a locale code ("fr", "zh"); it picks the phrase bank and
+    // names the language in media addresses.
+    LanguageDatabaseWriter(const QString &language, const CorpusSize &size);
+    LanguageDatabaseWriter(const LanguageDatabaseWriter &) = delete;
+    LanguageDatabaseWriter &operator=(const LanguageDatabaseWriter &) = delete;
+
+    void write(const QString &path) const;
+
+private:
+    void writeSermons(Database &db) const;
+    void writeConcordances(Database &db) const;
+    void writeImages(Database &db) const;
+    void writePhotos(Database &db) const;
+    void writeVideos(Database &db) const;
+    void writeBiography(Database &db) const;
+    QVariantMap sermonRow(Random &random, const SermonPlan &sermon) const;
+    QVariantMap verseRow(Random &random, const SermonPlan &sermon, int number, int id) const;
+    QVariant verseLinks(Random &random, int sermon, int verse) const;
+    QString mediaAddress(const QString &folder, const QString &file) const;
+
+    QString m_language;
+    PhraseBank m_bank;
+    TextComposer m_composer;
+    Corpus m_corpus;
+};
+
+}  // namespace tobrenn::contentgen

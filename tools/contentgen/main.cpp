@@ -1,0 +1,64 @@
+#include "generator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <exception>
+
+using tobrenn::contentgen::Generator;
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("contentgen"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes the sample content databases."));
+    parser.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output folder."),
+                                 QStringLiteral("dir"));
+    const QCommandLineOption shipped(QStringLiteral("shipped"),
+                                     QStringLiteral("The databases that ship: common, fr, en, es, pt."));
+    const QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("A language database (repeatable)."),
+                                  QStringLiteral("code"));
+    const QCommandLineOption common(QStringLiteral("common"), QStringLiteral("The common database."));
+    const QCommandLineOption large(QStringLiteral("large"),
+                                   QStringLiteral("A large language database for benchmarks (repeatable)."),
+                                   QStringLiteral("code"));
+    parser.addOptions({out, shipped, lang, common, large});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    if (!parser.isSet(out) ||
+        !(parser.isSet(shipped) || parser.isSet(lang) || parser.isSet(common) || parser.isSet(large))) {
+        err << "contentgen: give --out DIR and at least one of --shipped, --lang CODE, --common, --large "
+               "CODE\n";
+        return 2;
+    }
+    for (const QString &code : parser.values(lang) + parser.values(large)) {
+        if (!Generator::isLocaleCode(code)) {
+            err << "contentgen: not a locale code (like fr-fr or cn-zh): " << code << '\n';
+            return 2;
+        }
+    }
+
+    try {
+        const Generator generator(parser.value(out));
+        QStringList written;
+        if (parser.isSet(shipped))
+            written << generator.writeShipped();
+        if (parser.isSet(common))
+            written << generator.writeCommon();
+        for (const QString &code : parser.values(lang))
+            written << generator.writeLanguage(code);
+        for (const QString &code : parser.values(large))
+            written << generator.writeLanguage(code, tobrenn::contentgen::kLargeCorpus);
+        QTextStream outStream(stdout);
+        for (const QString &path : written)
+            outStream << path << '\n';
+    } catch (const std::exception &error) {
+        err << "contentgen: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,435 @@
+#include "database.h"
+#include "generator.h"
+#include "phrasebank.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace tobrenn::contentgen {
+namespace {
+
+using Row = QVariantList;
+
+// Read-only access to a generated database.
+class Reader final {
+public:
+    explicit Reader(const QString &path) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK)
+            throw std::runtime_error("cannot open " + path.toStdString());
+    }
+    ~Reader() { sqlite3_close(m_db); }
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    std::vector<Row> rows(const QString &sql, const QVariantList &values = {}) const {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        for (int i = 0; i < values.size(); ++i) {
+            if (values[i].typeId() == QMetaType::QString)
+                sqlite3_bind_text(statement, i + 1, values[i].toString().toUtf8().constData(), -1,
+                                  SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_int64(statement, i + 1, values[i].toLongLong());
+        }
+        std::vector<Row> result;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            Row row;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                switch (sqlite3_column_type(statement, column)) {
+                    case SQLITE_NULL:
+                        row << QVariant();
+                        break;
+                    case SQLITE_INTEGER:
+                        row << QVariant(qint64(sqlite3_column_int64(statement, column)));
+                        break;
+                    case SQLITE_BLOB:
+                        row << QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                                          sqlite3_column_bytes(statement, column));
+                        break;
+                    default:
+                        row << QString::fromUtf8(
+                            reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+                }
+            }
+            result.push_back(row);
+        }
+        sqlite3_finalize(statement);
+        return result;
+    }
+
+    qint64 number(const QString &sql) const { return rows(sql).at(0).at(0).toLongLong(); }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QByteArray contents(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QStringList kShippedFiles{"common/common.db", "fr/zefira_fr.db", "en/zefira_en.db", "es/zefira_es.db",
+                                "pt/zefira_pt.db"};
+const QStringList kShippedLanguageFiles = kShippedFiles.mid(1);
+
+// The shipped set is written once for the whole suite; every test reads it.
+class ShippedContent : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = std::make_unique<QTemporaryDir>();
+        Generator(s_dir->path()).writeShipped();
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    static QString path(const QString &relative) { return s_dir->filePath(relative); }
+
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+};
+
+TEST_F(ShippedContent, writesTheFiveDatabasesWhereTheApplicationLooksForThemAndNothingElse) {
+    for (const QString &file : kShippedFiles)
+        EXPECT_TRUE(QFile::exists(path(file))) << file.toStdString();
+    const QStringList everything =
+        QDir(s_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(everything, (QStringList{"common", "en", "es", "fr", "pt"}));
+    for (const QString &folder : everything)
+        EXPECT_EQ(QDir(path(folder)).entryList(QDir::Files).size(), 1)
+            << "leftovers in " << folder.toStdString();
+}
+
+TEST_F(ShippedContent, isByteIdenticalOnEveryRun) {
+    QTemporaryDir again;
+    Generator(again.path()).writeShipped();
+    for (const QString &file : kShippedFiles)
+        EXPECT_TRUE(contents(path(file)) == contents(again.filePath(file))) << file.toStdString();
+}
+
+TEST_F(ShippedContent, hasEveryColumnTheApplicationReadsWithItsType) {
+    struct Expected {
+        const char *file;
+        const char *table;
+        QStringList columns;  // "name TYPE"
+    };
+    const Expected expected[] = {
+        {"fr/zefira_fr.db",
+         "sermons",
+         {"id INTEGER", "number INTEGER", "chapter TEXT", "title TEXT", "sub_title TEXT",
+          "publication_date TEXT", "audio TEXT", "cover TEXT", "similar_sermon TEXT", "is_active INTEGER",
+          "audio_name TEXT", "video TEXT", "time TEXT", "cover_picture TEXT", "cover_url TEXT", "pdf TEXT",
+          "epub TEXT", "legende TEXT"}},
+        {"fr/zefira_fr.db",
+         "verses",
+         {"id INTEGER", "sermon_id INTEGER", "number INTEGER", "title TEXT", "content TEXT",
+          "verse_links TEXT", "info TEXT", "link_at_content TEXT", "url_content TEXT"}},
+        {"fr/zefira_fr.db",
+         "concordances",
+         {"id INTEGER", "num_pred INTEGER", "num_verset INTEGER", "concordance TEXT"}},
+        {"fr/zefira_fr.db", "image_sermons", {"name TEXT", "file BLOB"}},
+        {"fr/zefira_fr.db",
+         "photos",
+         {"id INTEGER", "title TEXT", "description TEXT", "url TEXT", "is_active INTEGER",
+          "event_id INTEGER"}},
+        {"fr/zefira_fr.db",
+         "videos",
+         {"id INTEGER", "title TEXT", "description TEXT", "url TEXT", "is_active INTEGER",
+          "event_id INTEGER"}},
+        {"fr/zefira_fr.db", "biographies", {"description TEXT"}},
+        {"common/common.db",
+         "sings",
+         {"id INTEGER", "album_id INTEGER", "title TEXT", "content TEXT", "audio TEXT", "order INTEGER",
+          "is_active INTEGER"}},
+        {"common/common.db",
+         "albums",
+         {"id INTEGER", "title TEXT", "description TEXT", "order INTEGER", "is_active INTEGER"}},
+        {"common/common.db",
+         "langues",
+         {"id INTEGER", "initial TEXT", "libelle TEXT", "web_translation TEXT", "order INTEGER",
+          "is_active INTEGER"}},
+        {"common/common.db", "langue_last_updateds", {"langue TEXT", "updated_at TEXT"}},
+        {"common/common.db",
+         "countries",
+         {"id INTEGER", "name TEXT", "sigle TEXT", "order INTEGER", "is_active INTEGER"}},
+        {"common/common.db",
+         "cities",
+         {"id INTEGER", "libelle TEXT", "country_id INTEGER", "order INTEGER", "is_active INTEGER"}},
+        {"common/common.db",
+         "assemblies",
+         {"id INTEGER", "name TEXT", "address TEXT", "city_id INTEGER", "is_active INTEGER"}},
+        {"common/common.db", "heads", {"id INTEGER", "assembly_id INTEGER", "brother_id INTEGER"}},
+        {"common/common.db", "brothers", {"id INTEGER", "full_name TEXT", "phone TEXT"}},
+        {"common/common.db", "image_sermons", {"name TEXT", "file BLOB"}},
+    };
+    for (const Expected &table : expected) {
+        QStringList actual;
+        for (const Row &column :
+             Reader(path(table.file)).rows(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table.table)))
+            actual << column[1].toString() + ' ' + column[2].toString().section(' ', 0, 0);
+        for (const QString &column : table.columns)
+            EXPECT_TRUE(actual.contains(column)) << table.table << ": " << column.toStdString();
+    }
+}
+
+TEST_F(ShippedContent, sermonsCoverTheReaderPaths) {
+    for (const QString &file : kShippedLanguageFiles) {
+        SCOPED_TRACE(file.toStdString());
+        const Reader db(path(file));
+        EXPECT_GE(db.number("SELECT COUNT(*) FROM sermons WHERE is_active = 1"), 60);
+        EXPECT_GE(db.number("SELECT COUNT(*) FROM sermons WHERE is_active = 0"), 1);
+        EXPECT_EQ(db.number("SELECT COUNT(DISTINCT number) FROM sermons"),
+                  db.number("SELECT MAX(number) FROM sermons"));
+        EXPECT_EQ(db.number("SELECT MIN(number) FROM sermons"), 1);
+
+        // The sermon list joins verse 1: one active sermon must come back without it.
+        EXPECT_GE(
+            db.number("SELECT COUNT(*) FROM sermons s WHERE s.is_active = 1"
+                      " AND EXISTS (SELECT 1 FROM verses v WHERE v.sermon_id = s.id)"
+                      " AND NOT EXISTS (SELECT 1 FROM verses v WHERE v.sermon_id = s.id AND v.number = 1)"),
+            1);
+
+        const Row nine = db.rows("SELECT cover, similar_sermon FROM sermons WHERE number = 9").at(0);
+        ASSERT_FALSE(nine[0].isNull());
+        EXPECT_FALSE(nine[1].toString().isEmpty());
+        const auto nineImage = db.rows("SELECT file FROM image_sermons WHERE name = ?", {nine[0]});
+        ASSERT_EQ(nineImage.size(), 1u);
+        EXPECT_TRUE(nineImage[0][0].toByteArray().startsWith("\x89PNG\r\n\x1a\n"));
+
+        const auto counts =
+            db.rows("SELECT MIN(c), MAX(c) FROM (SELECT COUNT(*) AS c FROM verses GROUP BY sermon_id)");
+        EXPECT_GE(counts[0][0].toInt(), 10);
+        EXPECT_LE(counts[0][1].toInt(), 150);
+        EXPECT_EQ(db.number("SELECT COUNT(*) FROM sermons s WHERE NOT EXISTS (SELECT 1 FROM verses v WHERE "
+                            "v.sermon_id = s.id)"),
+                  0);
+    }
+}
+
+// The reader takes the verses in the order the database returns them and counts positions as
+// verse numbers, so storage order must be reading order.
+TEST_F(ShippedContent, theReadersVerseStatementReturnsVersesInReadingOrder) {
+    const Reader db(path("en/zefira_en.db"));
+    for (const Row &sermon : db.rows("SELECT number, id FROM sermons")) {
+        const auto verses = db.rows(
+            "SELECT verses.*, concordances.num_verset, concordances.num_pred, concordances.concordance FROM "
+            "verses "
+            "LEFT JOIN concordances ON verses.number = concordances.num_verset AND concordances.num_pred = ? "
+            "WHERE verses.sermon_id = ?",
+            {sermon[0], sermon[1]});
+        for (size_t i = 1; i < verses.size(); ++i)
+            ASSERT_LE(verses[i - 1][2].toInt(), verses[i][2].toInt()) << "sermon " << sermon[0].toInt();
+    }
+}
+
+TEST_F(ShippedContent, coversResolveInTheLanguageDatabaseOrFallBackToTheCommonOne) {
+    const Reader common(path("common/common.db"));
+    QSet<QString> commonImages;
+    for (const Row &row : common.rows("SELECT name FROM image_sermons"))
+        commonImages << row[0].toString();
+    ASSERT_FALSE(commonImages.isEmpty());
+
+    const Reader db(path("fr/zefira_fr.db"));
+    int onlyInCommon = 0;
+    for (const Row &row : db.rows(
+             "SELECT cover, cover IN (SELECT name FROM image_sermons) FROM sermons WHERE cover IS NOT NULL"))
+        onlyInCommon += !row[1].toBool() && commonImages.contains(row[0].toString());
+    EXPECT_GE(onlyInCommon, 1);
+}
+
+TEST_F(ShippedContent, concordancesCiteVersesThatExist) {
+    // The citation grammar the reader parses: "[Tb.<sermon>v<digits, commas, hyphens, spaces>]".
+    static const QRegularExpression citation(QStringLiteral(R"(\[Tb\.(\d+)v([\d,\-\s]+)\])"));
+    for (const QString &file : kShippedLanguageFiles) {
+        SCOPED_TRACE(file.toStdString());
+        const Reader db(path(file));
+        QMap<int, QSet<int>> versesOf;
+        for (const Row &row : db.rows("SELECT s.number, v.number FROM verses v JOIN sermons s ON s.id = "
+                                      "v.sermon_id WHERE s.is_active = 1"))
+            versesOf[row[0].toInt()] << row[1].toInt();
+
+        bool spacedList = false;
+        for (const Row &row : db.rows("SELECT num_pred, num_verset, concordance FROM concordances")) {
+            const QString text = row[2].toString();
+            EXPECT_TRUE(versesOf.value(row[0].toInt()).contains(row[1].toInt())) << text.toStdString();
+            QString outside = text;
+            for (const QRegularExpressionMatch &match : citation.globalMatch(text)) {
+                const int cited = match.captured(1).toInt();
+                EXPECT_NE(cited, row[0].toInt()) << text.toStdString();
+                spacedList |= match.captured(2).contains(' ');
+                for (const QString &number :
+                     match.captured(2).split(QRegularExpression(QStringLiteral("[,\\-]"))))
+                    EXPECT_TRUE(versesOf.value(cited).contains(number.trimmed().toInt()))
+                        << text.toStdString();
+                outside.remove(match.captured(0));
+            }
+            EXPECT_TRUE(outside.trimmed().isEmpty()) << text.toStdString();
+        }
+        EXPECT_TRUE(spacedList);
+        EXPECT_GE(db.number("SELECT COUNT(*) FROM (SELECT 1 FROM concordances GROUP BY num_pred, num_verset "
+                            "HAVING COUNT(*) > 1)"),
+                  1);
+    }
+}
+
+TEST_F(ShippedContent, verseLinksAreListsOfAttachmentsExceptOneThatIsNot) {
+    const Reader db(path("es/zefira_es.db"));
+    int notLists = 0;
+    int pairs = 0;
+    QSet<QString> types;
+    for (const Row &row : db.rows("SELECT verse_links FROM verses WHERE verse_links IS NOT NULL")) {
+        QJsonParseError error;
+        const QJsonDocument json = QJsonDocument::fromJson(row[0].toString().toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << row[0].toString().toStdString();
+        if (!json.isArray()) {
+            ++notLists;
+            continue;
+        }
+        pairs += json.array().size() == 2;
+        for (const QJsonValue &link : json.array()) {
+            EXPECT_FALSE(link["url"].toString().isEmpty());
+            EXPECT_FALSE(link["type"].toString().isEmpty());
+            EXPECT_TRUE(link["fileName"].isString() || link["fileName"].isNull());
+            EXPECT_TRUE(link["content"].isString() || link["content"].isNull());
+            types << link["type"].toString();
+        }
+    }
+    EXPECT_GE(notLists, 1);
+    EXPECT_GE(pairs, 1);
+    EXPECT_TRUE(types.contains("audio") && types.contains("video") && types.size() >= 3);
+}
+
+TEST_F(ShippedContent, photosVideosAndBiographyFillTheirPages) {
+    static const QRegularExpression youTube(
+        QStringLiteral(R"(^https://www\.youtube\.com/watch\?v=[A-Za-z0-9_-]{11}$)"));
+    const Reader db(path("pt/zefira_pt.db"));
+    for (const char *table : {"photos", "videos"}) {
+        SCOPED_TRACE(table);
+        EXPECT_GE(db.number(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE is_active = 1").arg(table)), 25);
+        EXPECT_GE(db.number(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE is_active = 0").arg(table)), 1);
+        EXPECT_GE(db.number(QStringLiteral("SELECT COUNT(DISTINCT event_id) FROM %1").arg(table)), 3);
+    }
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM photos WHERE title = '' AND description <> ''"), 1);
+    for (const Row &row : db.rows("SELECT url FROM videos"))
+        EXPECT_TRUE(youTube.match(row[0].toString()).hasMatch()) << row[0].toString().toStdString();
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM videos WHERE description <> '' AND length(description) <= 10"),
+              1);
+
+    const QString biography = db.rows("SELECT description FROM biographies LIMIT 1").at(0).at(0).toString();
+    EXPECT_TRUE(biography.contains("<h1>") && biography.contains("<h2>") && biography.count("<p>") >= 3);
+}
+
+TEST_F(ShippedContent, commonDatabaseServesHymnsLanguagesAndTheDirectory) {
+    const Reader db(path("common/common.db"));
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM albums WHERE is_active = 1"), 6);
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM albums WHERE is_active = 0"), 1);
+    EXPECT_GT(
+        db.number("SELECT MAX(c) FROM (SELECT COUNT(*) AS c FROM sings s JOIN albums a ON a.id = s.album_id"
+                  " WHERE s.is_active = 1 AND a.is_active = 1 GROUP BY s.album_id)"),
+        100);
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM sings WHERE content IS NULL AND audio IS NULL"), 1);
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM sings WHERE content IS NOT NULL AND audio IS NULL"), 1);
+
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM langues"), 12);
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM langues WHERE web_translation IS NULL"), 1);
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM langues WHERE is_active = 0"), 1);
+    // clang-format off
+    const QStringList builtIn{"1 en-en English", "2 fr-fr Français", "3 es-es Español", "4 pt-pt Português",
+                              "6 cn-zh 中文", "7 in-hi हिन्दी", "8 sa-ar العربية", "9 ir-fa فارسی"};
+    // clang-format on
+    QStringList languages;
+    for (const Row &row : db.rows("SELECT id, initial, libelle FROM langues"))
+        languages << QStringLiteral("%1 %2 %3").arg(row[0].toInt()).arg(row[1].toString(), row[2].toString());
+    for (const QString &language : builtIn)
+        EXPECT_TRUE(languages.contains(language)) << language.toStdString();
+    const QStringList translations{"en", "fr", "es", "pt", "ar", "de", "fa", "hi", "it", "ja",
+                                   "ro", "ru", "ta", "zh", "tr", "id", "nl", "no", "pl"};
+    for (const Row &row : db.rows("SELECT web_translation FROM langues WHERE web_translation IS NOT NULL"))
+        EXPECT_TRUE(translations.contains(row[0].toString())) << row[0].toString().toStdString();
+
+    static const QRegularExpression iso8601(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$)"));
+    QSet<QString> released;
+    for (const Row &row : db.rows("SELECT langue, updated_at FROM langue_last_updateds")) {
+        released << row[0].toString();
+        EXPECT_TRUE(iso8601.match(row[1].toString()).hasMatch()) << row[1].toString().toStdString();
+    }
+    EXPECT_TRUE(released.contains("common"));
+    for (const Row &row : db.rows("SELECT initial FROM langues"))
+        EXPECT_TRUE(released.contains(row[0].toString())) << row[0].toString().toStdString();
+
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM countries c WHERE NOT EXISTS (SELECT 1 FROM cities WHERE "
+                        "country_id = c.id)"),
+              1);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM cities WHERE country_id NOT IN (SELECT id FROM countries)"), 0);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM assemblies WHERE city_id NOT IN (SELECT id FROM cities)"), 0);
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM assemblies a WHERE NOT EXISTS (SELECT 1 FROM heads WHERE "
+                        "assembly_id = a.id)"),
+              1);
+    EXPECT_GE(
+        db.number("SELECT COUNT(*) FROM (SELECT 1 FROM heads GROUP BY assembly_id HAVING COUNT(*) > 1)"), 1);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM heads WHERE brother_id NOT IN (SELECT id FROM brothers)"), 0);
+}
+
+TEST(PhraseBanks, everyLanguageHasABankOfTheSharedShape) {
+    const QStringList languages{"ar", "de", "en", "es", "fa", "fr", "hi", "it", "pt", "ru", "sw", "zh"};
+    EXPECT_EQ(PhraseBank::languages(), languages);
+    for (const QString &language : languages)
+        EXPECT_NO_THROW(PhraseBank::load(language)) << language.toStdString();
+}
+
+TEST(LanguageDatabases, followTheLocaleCodeLayoutAndFallBackToEnglish) {
+    QTemporaryDir dir;
+    const Generator generator(dir.path());
+    const auto firstTitle = [](const QString &file) {
+        return Reader(file).rows("SELECT title FROM sermons WHERE number = 1").at(0).at(0).toString();
+    };
+    const QString english = firstTitle(generator.writeLanguage("en-en"));
+
+    EXPECT_EQ(generator.writeLanguage("cn-zh"), dir.filePath("cn/zefira_zh.db"));
+    EXPECT_TRUE(
+        firstTitle(dir.filePath("cn/zefira_zh.db")).contains(QRegularExpression(QStringLiteral("\\p{Han}"))));
+
+    // Lingala has no bank of its own: a valid database in English words.
+    EXPECT_EQ(generator.writeLanguage("cd-ln"), dir.filePath("cd/zefira_ln.db"));
+    EXPECT_EQ(firstTitle(dir.filePath("cd/zefira_ln.db")), english);
+}
+
+TEST(LanguageDatabases, refuseCodesThatAreNotLocaleCodes) {
+    QTemporaryDir dir;
+    for (const char *code : {"fr", "fr_fr", "fr-", "fr-frenc", "f1-fr", "../fr-fr", "fr-fr/..", ""}) {
+        EXPECT_THROW(Generator(dir.path()).writeLanguage(code), std::invalid_argument) << code;
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST(LargeCorpus, holdsAtLeast1200SermonsAnd150000Verses) {
+    QTemporaryDir dir;
+    const Reader db(Generator(dir.path()).writeLanguage("en-en", kLargeCorpus));
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM sermons"), 1200);
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM verses"), 150000);
+}
+
+TEST(Database, leavesNothingBehindWhenNotFinished) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("x/zefira_x.db");
+    {
+        Database db(target);
+        db.execute("CREATE TABLE t (x)");
+    }
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(QDir(dir.filePath("x")).isEmpty());
+}
+
+}  // namespace
+}  // namespace tobrenn::contentgen
