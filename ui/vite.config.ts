@@ -1,5 +1,5 @@
 import { fileURLToPath } from 'node:url';
-import { defineConfig } from 'vite';
+import { defineConfig } from 'vitest/config';
 
 // The host serves the built page from the root of its own origin (tobrenn://app/).
 // Its web engine is Chromium 102, which preloads modules itself: no polyfill needed.
@@ -8,4 +8,9 @@ export default defineConfig({
   base: '/',
   publicDir: 'public',
   build: { target: 'chrome102', modulePreload: { polyfill: false } },
+  test: {
+    environment: 'jsdom',
+    globals: true,
+    include: ['**/*.test.{ts,tsx}'],
+  },
 });

@@ -4,6 +4,19 @@
 export interface HostBridge {
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
+  readonly settings: HostSettings;
+}
+
+// Fixed at build time in the host (native/config), overridable on its command line.
+export interface HostSettings {
+  readonly version: string;
+  readonly contentApiBase: string;
+  readonly makerWebsite: string;
+  readonly makerEmail: string;
+  readonly privacyPolicy: string;
+  readonly supportEmail: string;
+  readonly supportTelegram: string;
+  readonly supportWhatsApp: string;
 }
 
 declare global {
