@@ -1,8 +1,8 @@
 #include "host_commands.h"
 
-#include "lib/db_info.h"
-#include "shell/sqlite/sqlite_database.h"
-#include "shell/sqlite/sqlite_statement.h"
+#include "core/db_info.h"
+#include "core/sqlite/sqlite_database.h"
+#include "core/sqlite/sqlite_statement.h"
 #include "shell/system_opener.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "lib/db_info.h"
+#include "core/db_info.h"
 #include "lib/host_commands.h"
 #include "shell/system_opener.h"
 #include "support/command_call.h"
@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace tobrenn {
 
@@ -36,6 +38,9 @@ TEST(DbInfo, resolvesLocaleCodesKeepingLettersAsTyped) {
                                 QStringLiteral("zefira"), QStringLiteral("common")),
                   row.expected);
     }
+    // The tools name the common database without a locale code; it must be the same file.
+    EXPECT_EQ(commonDbPath(kCommonDbName),
+              resolveDbInfo(QStringLiteral("fr-fr"), true, kAppDbName, kCommonDbName).dbpath);
 }
 
 TEST(DbInfo, refusesCodesOfAnotherShapeNamingThemUnchanged) {
@@ -47,9 +52,9 @@ TEST(DbInfo, refusesCodesOfAnotherShapeNamingThemUnchanged) {
         try {
             resolveDbInfo(code, false, QStringLiteral("zefira"), QStringLiteral("common"));
             ADD_FAILURE() << "accepted";
-        } catch (const CommandError &error) {
+        } catch (const std::invalid_argument &error) {
             EXPECT_EQ(
-                error.message(),
+                QString::fromUtf8(error.what()),
                 QStringLiteral("Invalid format: %1 must be in the format 'AA-AA{BC}'").arg(code));
         }
     }

@@ -1,7 +1,7 @@
 #include "content_server.h"
 
 #include "byte_streams.h"
-#include "database_path.h"
+#include "core/db_info.h"
 #include "local_files.h"
 #include "messages.h"
 #include "release_list.h"
@@ -106,6 +106,17 @@ std::optional<bool> booleanParameter(const httplib::Request &request, const std:
 
 qint64 now() {
     return QDateTime::currentSecsSinceEpoch();
+}
+
+// Where the database of a code lives in a content folder, the same layout as the program's
+// application-data folder: "common" -> "common/common.db", "cn-zh" -> "cn/zefira_zh.db".
+// Nothing for a code of another shape.
+std::optional<QString> databasePath(const QString &code) {
+    if (code == u"common")
+        return commonDbPath(kCommonDbName);
+    if (!isLocaleCode(code))
+        return std::nullopt;
+    return resolveDbInfo(code, false, kAppDbName, kCommonDbName).dbpath;
 }
 
 }  // namespace
@@ -242,7 +253,7 @@ void ContentServer::Impl::answerFile(const QString &root, const QString &relativ
 void ContentServer::Impl::answerReleases(const httplib::Request &request,
                                          httplib::Response &response) const {
     const std::optional<QString> commonDb =
-        fileInside(m_options.contentDir, *databasePath(QStringLiteral("common")));
+        fileInside(m_options.contentDir, commonDbPath(kCommonDbName));
     if (!commonDb)
         return sendError(response, 404, QStringLiteral("no common database"));
     sendJson(response, QJsonDocument(readReleases(*commonDb, parameterSet(request, "langs[]"))));

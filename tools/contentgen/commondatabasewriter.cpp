@@ -2,10 +2,10 @@
 
 #include "corpus.h"
 #include "coverpainter.h"
-#include "database.h"
 #include "phrasebank.h"
 #include "random.h"
 #include "schema.h"
+#include "stageddatabase.h"
 #include "tablewriter.h"
 
 #include <QDateTime>
@@ -58,7 +58,7 @@ CommonDatabaseWriter::CommonDatabaseWriter() {
 }
 
 void CommonDatabaseWriter::write(const QString &path) const {
-    Database db(path);
+    StagedDatabase db(path);
     db.createTables(commonTables());
     writeHymns(db);
     writeLanguages(db);
@@ -70,7 +70,7 @@ void CommonDatabaseWriter::write(const QString &path) const {
 
 // Songs follow a fixed pattern so that every album has songs with lyrics and audio, lyrics only,
 // audio only, neither, and an inactive one now and then.
-void CommonDatabaseWriter::writeHymns(Database &db) const {
+void CommonDatabaseWriter::writeHymns(StagedDatabase &db) const {
     TableWriter albums(db, findTable(commonTables(), "albums"));
     TableWriter songs(db, findTable(commonTables(), "sings"));
     Random random(kHymnSeed);
@@ -113,7 +113,7 @@ void CommonDatabaseWriter::writeHymns(Database &db) const {
     }
 }
 
-void CommonDatabaseWriter::writeLanguages(Database &db) const {
+void CommonDatabaseWriter::writeLanguages(StagedDatabase &db) const {
     TableWriter languages(db, findTable(commonTables(), "langues"));
     TableWriter releases(db, findTable(commonTables(), "langue_last_updateds"));
     const QJsonArray list = m_data.value("languages").toArray();
@@ -139,7 +139,7 @@ void CommonDatabaseWriter::writeLanguages(Database &db) const {
 
 // Most assemblies get one leader; a few get none, and a few a successor whose leadership row
 // comes later (a higher id) than the first one.
-void CommonDatabaseWriter::writeDirectory(Database &db) const {
+void CommonDatabaseWriter::writeDirectory(StagedDatabase &db) const {
     TableWriter countries(db, findTable(commonTables(), "countries"));
     TableWriter cities(db, findTable(commonTables(), "cities"));
     TableWriter assemblies(db, findTable(commonTables(), "assemblies"));
@@ -203,7 +203,7 @@ void CommonDatabaseWriter::writeDirectory(Database &db) const {
     }
 }
 
-void CommonDatabaseWriter::writeImages(Database &db) const {
+void CommonDatabaseWriter::writeImages(StagedDatabase &db) const {
     TableWriter(db, findTable(commonTables(), "image_sermons"))
         .write({{"id", 1}, {"name", Corpus::commonCoverName()}, {"file", paintCover(0)}});
 }

@@ -4,7 +4,7 @@
 
 namespace tobrenn::contentgen {
 
-class Database;
+class StagedDatabase;
 
 // Writes the database shared by all languages: hymns, the language list with release dates,
 // the assemblies directory and a fallback cover image.
@@ -15,10 +15,10 @@ public:
     void write(const QString &path) const;
 
 private:
-    void writeHymns(Database &db) const;
-    void writeLanguages(Database &db) const;
-    void writeDirectory(Database &db) const;
-    void writeImages(Database &db) const;
+    void writeHymns(StagedDatabase &db) const;
+    void writeLanguages(StagedDatabase &db) const;
+    void writeDirectory(StagedDatabase &db) const;
+    void writeImages(StagedDatabase &db) const;
 
     QJsonObject m_data;
 };

@@ -17,10 +17,8 @@ public:
 
     // The locale codes whose databases ship with the program.
     static QStringList shippedLocales();
-    // Two letters, a hyphen, two to four letters.
-    static bool isLocaleCode(const QString &code);
 
-    // Each returns the path written. An invalid locale code throws std::invalid_argument.
+    // Each returns the path written. A code that is not a locale code throws std::invalid_argument.
     QString writeLanguage(const QString &localeCode, const CorpusSize &size = kSampleCorpus) const;
     QString writeCommon() const;
     QStringList writeShipped() const;

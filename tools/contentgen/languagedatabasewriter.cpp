@@ -1,9 +1,9 @@
 #include "languagedatabasewriter.h"
 
 #include "coverpainter.h"
-#include "database.h"
 #include "random.h"
 #include "schema.h"
+#include "stageddatabase.h"
 #include "tablewriter.h"
 
 #include <QJsonArray>
@@ -49,7 +49,7 @@ LanguageDatabaseWriter::LanguageDatabaseWriter(const QString &language, const Co
       m_corpus(size) {}
 
 void LanguageDatabaseWriter::write(const QString &path) const {
-    Database db(path);
+    StagedDatabase db(path);
     db.createTables(languageTables());
     writeSermons(db);
     writeConcordances(db);
@@ -65,7 +65,7 @@ QString LanguageDatabaseWriter::mediaAddress(const QString &folder, const QStrin
     return QStringLiteral("%1/%2/%3/%4").arg(QLatin1String(kMediaHost), folder, m_language, file);
 }
 
-void LanguageDatabaseWriter::writeSermons(Database &db) const {
+void LanguageDatabaseWriter::writeSermons(StagedDatabase &db) const {
     TableWriter sermons(db, findTable(languageTables(), "sermons"));
     TableWriter verses(db, findTable(languageTables(), "verses"));
     int verseId = 0;
@@ -166,7 +166,7 @@ QVariant LanguageDatabaseWriter::verseLinks(Random &random, int sermon, int vers
     return QString::fromUtf8(QJsonDocument(links).toJson(QJsonDocument::Compact));
 }
 
-void LanguageDatabaseWriter::writeConcordances(Database &db) const {
+void LanguageDatabaseWriter::writeConcordances(StagedDatabase &db) const {
     TableWriter concordances(db, findTable(languageTables(), "concordances"));
     int id = 0;
     for (const ConcordancePlan &row : m_corpus.concordances()) {
@@ -177,7 +177,7 @@ void LanguageDatabaseWriter::writeConcordances(Database &db) const {
     }
 }
 
-void LanguageDatabaseWriter::writeImages(Database &db) const {
+void LanguageDatabaseWriter::writeImages(StagedDatabase &db) const {
     TableWriter images(db, findTable(languageTables(), "image_sermons"));
     const QStringList names = Corpus::languageCoverNames();
     for (int i = 0; i < names.size(); ++i)
@@ -185,7 +185,7 @@ void LanguageDatabaseWriter::writeImages(Database &db) const {
 }
 
 // Captions vary on purpose: some photos have only a description, one has neither.
-void LanguageDatabaseWriter::writePhotos(Database &db) const {
+void LanguageDatabaseWriter::writePhotos(StagedDatabase &db) const {
     TableWriter photos(db, findTable(languageTables(), "photos"));
     for (int i = 0; i < kPhotoCount; ++i) {
         const int id = i + 1;
@@ -203,7 +203,7 @@ void LanguageDatabaseWriter::writePhotos(Database &db) const {
     }
 }
 
-void LanguageDatabaseWriter::writeVideos(Database &db) const {
+void LanguageDatabaseWriter::writeVideos(StagedDatabase &db) const {
     TableWriter videos(db, findTable(languageTables(), "videos"));
     Random random(kVideoSeed);
     for (int i = 0; i < kVideoCount; ++i) {
@@ -219,7 +219,7 @@ void LanguageDatabaseWriter::writeVideos(Database &db) const {
     }
 }
 
-void LanguageDatabaseWriter::writeBiography(Database &db) const {
+void LanguageDatabaseWriter::writeBiography(StagedDatabase &db) const {
     TableWriter(db, findTable(languageTables(), "biographies"))
         .write({{"id", 1}, {"description", m_composer.biography()}});
 }

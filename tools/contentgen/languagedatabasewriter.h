@@ -8,7 +8,7 @@
 
 namespace tobrenn::contentgen {
 
-class Database;
+class StagedDatabase;
 class Random;
 
 // Writes the database of one content language: sermons with their verses, concordances and
@@ -24,12 +24,12 @@ public:
     void write(const QString &path) const;
 
 private:
-    void writeSermons(Database &db) const;
-    void writeConcordances(Database &db) const;
-    void writeImages(Database &db) const;
-    void writePhotos(Database &db) const;
-    void writeVideos(Database &db) const;
-    void writeBiography(Database &db) const;
+    void writeSermons(StagedDatabase &db) const;
+    void writeConcordances(StagedDatabase &db) const;
+    void writeImages(StagedDatabase &db) const;
+    void writePhotos(StagedDatabase &db) const;
+    void writeVideos(StagedDatabase &db) const;
+    void writeBiography(StagedDatabase &db) const;
     QVariantMap sermonRow(Random &random, const SermonPlan &sermon) const;
     QVariantMap verseRow(Random &random, const SermonPlan &sermon, int number, int id) const;
     QVariant verseLinks(Random &random, int sermon, int verse) const;

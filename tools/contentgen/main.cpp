@@ -1,3 +1,4 @@
+#include "core/db_info.h"
 #include "generator.h"
 
 #include <QCommandLineParser>
@@ -36,7 +37,7 @@ int main(int argc, char *argv[]) {
         return 2;
     }
     for (const QString &code : parser.values(lang) + parser.values(large)) {
-        if (!Generator::isLocaleCode(code)) {
+        if (!tobrenn::isLocaleCode(code)) {
             err << "contentgen: not a locale code (like fr-fr or cn-zh): " << code << '\n';
             return 2;
         }

@@ -1,7 +1,7 @@
 #include "tablewriter.h"
 
-#include "database.h"
 #include "schema.h"
+#include "stageddatabase.h"
 
 #include <stdexcept>
 
@@ -21,8 +21,8 @@ QString insertStatement(const Table &table) {
 
 }  // namespace
 
-TableWriter::TableWriter(Database &db, const Table &table)
-    : m_table(table), m_insert(db.prepare(insertStatement(table))) {}
+TableWriter::TableWriter(StagedDatabase &db, const Table &table)
+    : m_table(table), m_insert(db.connection(), insertStatement(table)) {}
 
 void TableWriter::write(const QVariantMap &row) {
     qsizetype bound = 0;

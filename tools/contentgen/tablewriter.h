@@ -1,25 +1,25 @@
 #pragma once
 
-#include "statement.h"
+#include "core/sqlite/sqlite_statement.h"
 
 #include <QVariantMap>
 
 namespace tobrenn::contentgen {
 
-class Database;
+class StagedDatabase;
 struct Table;
 
 // Inserts rows given by column name, so that a row reads like the table it goes into.
 // Columns left out are NULL; a name that is not a column of the table is a programming error.
 class TableWriter final {
 public:
-    TableWriter(Database &db, const Table &table);
+    TableWriter(StagedDatabase &db, const Table &table);
 
     void write(const QVariantMap &row);
 
 private:
     const Table &m_table;
-    Statement m_insert;
+    SqliteStatement m_insert;
 };
 
 // NULL for a null string, the text otherwise (an empty string stays empty text).

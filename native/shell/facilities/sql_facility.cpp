@@ -1,7 +1,8 @@
 #include "sql_facility.h"
 
-#include "shell/sqlite/sqlite_database.h"
-#include "shell/sqlite/sqlite_statement.h"
+#include "core/sqlite/sqlite_database.h"
+#include "core/sqlite/sqlite_error.h"
+#include "core/sqlite/sqlite_statement.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,7 +88,7 @@ SqliteDatabase &SqlFacility::Connection::current() {
         try {
             // Never with Create: a missing file must not turn into an empty database.
             database = SqliteDatabase::open(path, SqliteDatabase::OpenFlag::ReadWrite);
-        } catch (const CommandError &error) {
+        } catch (const SqliteError &error) {
             throw CommandError(
                 QStringLiteral("cannot open database file %1: %2").arg(path, error.message()));
         }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/sqlite/sqlite_database.h"
-#include "shell/sqlite/sqlite_statement.h"
+#include "core/sqlite/sqlite_database.h"
+#include "core/sqlite/sqlite_statement.h"
 
 #include <QStringList>
 

@@ -1,4 +1,6 @@
 #include "content_server.h"
+#include "core/sqlite/sqlite_database.h"
+#include "core/sqlite/sqlite_statement.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,7 +15,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <numeric>
@@ -36,13 +37,12 @@ QByteArray readFile(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
 }
 
-void createDatabase(const QString &path, const char *sql) {
+void createDatabase(const QString &path, const QStringList &statements) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    const int result = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    ASSERT_EQ(result, SQLITE_OK);
+    using Flag = SqliteDatabase::OpenFlag;
+    const SqliteDatabase db = SqliteDatabase::open(path, Flag::ReadWrite | Flag::Create);
+    for (const QString &sql : statements)
+        SqliteStatement(db, sql).run();
 }
 
 QByteArray pattern(quint64 size) {
@@ -76,16 +76,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
         createDatabase(content("common/common.db"),
-                       "CREATE TABLE langue_last_updateds (id INTEGER PRIMARY KEY, langue TEXT,"
-                       " updated_at TEXT);"
-                       "INSERT INTO langue_last_updateds (langue, updated_at) VALUES"
-                       " ('common', '2025-01-10T08:00:00.000Z'),"
-                       " ('fr-fr', '2025-01-11T08:00:00.000Z'),"
-                       " ('en-en', '2025-01-12T08:00:00.000Z'),"
-                       " ('cn-zh', '2025-01-13T08:00:00.000Z');");
+                       {"CREATE TABLE langue_last_updateds (id INTEGER PRIMARY KEY, langue TEXT,"
+                        " updated_at TEXT)",
+                        "INSERT INTO langue_last_updateds (langue, updated_at) VALUES"
+                        " ('common', '2025-01-10T08:00:00.000Z'),"
+                        " ('fr-fr', '2025-01-11T08:00:00.000Z'),"
+                        " ('en-en', '2025-01-12T08:00:00.000Z'),"
+                        " ('cn-zh', '2025-01-13T08:00:00.000Z')"});
         createDatabase(content("fr/zefira_fr.db"),
-                       "CREATE TABLE sermons (id INTEGER PRIMARY KEY, title TEXT);"
-                       "INSERT INTO sermons (title) VALUES ('Premier'), ('Second');");
+                       {"CREATE TABLE sermons (id INTEGER PRIMARY KEY, title TEXT)",
+                        "INSERT INTO sermons (title) VALUES ('Premier'), ('Second')"});
         writeFile(root.filePath("secret.txt"), kSecret);
         writeFile(updates("pkg-1.2.0.tar.gz"), "package bytes");
         writeFile(updates("pkg-1.2.0.tar.gz.minisig"), "untrusted comment: test\nRWQ...\n");

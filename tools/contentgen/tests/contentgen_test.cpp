@@ -1,6 +1,8 @@
-#include "database.h"
+#include "core/sqlite/sqlite_database.h"
+#include "core/sqlite/sqlite_statement.h"
 #include "generator.h"
 #include "phrasebank.h"
+#include "stageddatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
 #include <stdexcept>
@@ -25,56 +26,28 @@ using Row = QVariantList;
 // Read-only access to a generated database.
 class Reader final {
 public:
-    explicit Reader(const QString &path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK)
-            throw std::runtime_error("cannot open " + path.toStdString());
-    }
-    ~Reader() { sqlite3_close(m_db); }
-    Reader(const Reader &) = delete;
-    Reader &operator=(const Reader &) = delete;
+    explicit Reader(const QString &path)
+        : m_db(SqliteDatabase::open(path, SqliteDatabase::OpenFlag::ReadOnly)) {}
 
+    // Values keep the engine's types; a blob comes back as base64 text.
     std::vector<Row> rows(const QString &sql, const QVariantList &values = {}) const {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        for (int i = 0; i < values.size(); ++i) {
-            if (values[i].typeId() == QMetaType::QString)
-                sqlite3_bind_text(statement, i + 1, values[i].toString().toUtf8().constData(), -1,
-                                  SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_int64(statement, i + 1, values[i].toLongLong());
-        }
+        SqliteStatement statement(m_db, sql);
+        for (int i = 0; i < values.size(); ++i)
+            statement.bind(i + 1, values[i]);
         std::vector<Row> result;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
+        while (statement.step()) {
             Row row;
-            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-                switch (sqlite3_column_type(statement, column)) {
-                    case SQLITE_NULL:
-                        row << QVariant();
-                        break;
-                    case SQLITE_INTEGER:
-                        row << QVariant(qint64(sqlite3_column_int64(statement, column)));
-                        break;
-                    case SQLITE_BLOB:
-                        row << QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
-                                          sqlite3_column_bytes(statement, column));
-                        break;
-                    default:
-                        row << QString::fromUtf8(
-                            reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
-                }
-            }
+            for (int column = 0; column < statement.columnCount(); ++column)
+                row << statement.value(column).toVariant();
             result.push_back(row);
         }
-        sqlite3_finalize(statement);
         return result;
     }
 
     qint64 number(const QString &sql) const { return rows(sql).at(0).at(0).toLongLong(); }
 
 private:
-    sqlite3 *m_db = nullptr;
+    SqliteDatabase m_db;
 };
 
 QByteArray contents(const QString &path) {
@@ -205,7 +178,7 @@ TEST_F(ShippedContent, sermonsCoverTheReaderPaths) {
         EXPECT_FALSE(nine[1].toString().isEmpty());
         const auto nineImage = db.rows("SELECT file FROM image_sermons WHERE name = ?", {nine[0]});
         ASSERT_EQ(nineImage.size(), 1u);
-        EXPECT_TRUE(nineImage[0][0].toByteArray().startsWith("\x89PNG\r\n\x1a\n"));
+        EXPECT_TRUE(QByteArray::fromBase64(nineImage[0][0].toByteArray()).startsWith("\x89PNG\r\n\x1a\n"));
 
         const auto counts =
             db.rows("SELECT MIN(c), MAX(c) FROM (SELECT COUNT(*) AS c FROM verses GROUP BY sermon_id)");
@@ -407,7 +380,9 @@ TEST(LanguageDatabases, followTheLocaleCodeLayoutAndFallBackToEnglish) {
 
 TEST(LanguageDatabases, refuseCodesThatAreNotLocaleCodes) {
     QTemporaryDir dir;
-    for (const char *code : {"fr", "fr_fr", "fr-", "fr-frenc", "f1-fr", "../fr-fr", "fr-fr/..", ""}) {
+    // "fr-fr\n" passed a pattern closed by a plain "$" and named a file with a line break in it.
+    for (const char *code :
+         {"fr", "fr_fr", "fr-", "fr-frenc", "f1-fr", "../fr-fr", "fr-fr/..", "fr-fr\n", ""}) {
         EXPECT_THROW(Generator(dir.path()).writeLanguage(code), std::invalid_argument) << code;
     }
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
@@ -420,12 +395,12 @@ TEST(LargeCorpus, holdsAtLeast1200SermonsAnd150000Verses) {
     EXPECT_GE(db.number("SELECT COUNT(*) FROM verses"), 150000);
 }
 
-TEST(Database, leavesNothingBehindWhenNotFinished) {
+TEST(StagedDatabase, leavesNothingBehindWhenNotFinished) {
     QTemporaryDir dir;
     const QString target = dir.filePath("x/zefira_x.db");
     {
-        Database db(target);
-        db.execute("CREATE TABLE t (x)");
+        StagedDatabase db(target);
+        db.run("CREATE TABLE t (x)");
     }
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(QDir(dir.filePath("x")).isEmpty());

@@ -10,7 +10,7 @@ struct sqlite3;
 
 namespace tobrenn {
 
-// One open SQLite connection, closed when the object goes. Failures throw CommandError with the
+// One open SQLite connection, closed when the object goes. Failures throw SqliteError with the
 // engine's own text.
 class SqliteDatabase final {
 public:

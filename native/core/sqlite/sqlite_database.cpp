@@ -1,6 +1,6 @@
 #include "sqlite_database.h"
 
-#include "shell/command.h"
+#include "sqlite_error.h"
 
 #include <sqlite3.h>
 
@@ -33,9 +33,9 @@ SqliteDatabase SqliteDatabase::open(const QString &path, OpenFlags flags,
     // The engine hands back a handle even when the open fails; it carries the message.
     SqliteDatabase database(raw);
     if (!raw)
-        throw CommandError(QString::fromUtf8(sqlite3_errstr(rc)));
+        throw SqliteError(QString::fromUtf8(sqlite3_errstr(rc)));
     if (rc != SQLITE_OK)
-        throw CommandError(database.errorMessage());
+        throw SqliteError(database.errorMessage());
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, static_cast<int>(busyTimeout.count()));
     return database;

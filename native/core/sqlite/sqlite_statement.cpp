@@ -1,11 +1,9 @@
 #include "sqlite_statement.h"
 
-#include "shell/command.h"
 #include "sqlite_database.h"
+#include "sqlite_error.h"
 
 #include <sqlite3.h>
-
-#include <QVariant>
 
 #include <utility>
 
@@ -17,7 +15,7 @@ namespace {
 sqlite3_stmt *prepareFirst(sqlite3 *database, const char *text, qsizetype size, const char **tail) {
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(database, text, static_cast<int>(size), &statement, tail) != SQLITE_OK)
-        throw CommandError(QString::fromUtf8(sqlite3_errmsg(database)));
+        throw SqliteError(QString::fromUtf8(sqlite3_errmsg(database)));
     return statement;
 }
 
@@ -47,10 +45,10 @@ SqliteStatement::SqliteStatement(const SqliteDatabase &database, const QString &
     const char *tail = nullptr;
     m_statement = prepareFirst(m_database, text.constData(), text.size(), &tail);
     if (!m_statement)
-        throw CommandError(QStringLiteral("the query holds no SQL statement"));
+        throw SqliteError(QStringLiteral("the query holds no SQL statement"));
     if (holdsAnotherStatement(m_database, tail, end)) {
         sqlite3_finalize(std::exchange(m_statement, nullptr));
-        throw CommandError(
+        throw SqliteError(
             QStringLiteral("the query holds more than one SQL statement; "
                            "send one statement per call"));
     }
@@ -59,28 +57,26 @@ SqliteStatement::SqliteStatement(const SqliteDatabase &database, const QString &
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
 
 void SqliteStatement::fail() const {
-    throw CommandError(QString::fromUtf8(sqlite3_errmsg(m_database)));
+    throw SqliteError(QString::fromUtf8(sqlite3_errmsg(m_database)));
 }
 
 int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(m_statement); }
 
-void SqliteStatement::bind(int position, const QJsonValue &value) {
+void SqliteStatement::bind(int position, const QVariant &value) {
     int rc = SQLITE_OK;
-    switch (value.type()) {
-        case QJsonValue::Null:
-        case QJsonValue::Undefined: rc = sqlite3_bind_null(m_statement, position); break;
-        case QJsonValue::Bool:
-            rc = sqlite3_bind_int64(m_statement, position, value.toBool() ? 1 : 0);
+    switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr: rc = sqlite3_bind_null(m_statement, position); break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(m_statement, position, value.toLongLong());
             break;
-        case QJsonValue::Double: {
-            // Qt keeps every whole number that fits 64 bits as an integer, also one given as 7.0.
-            const QVariant number = value.toVariant();
-            rc = number.typeId() == QMetaType::LongLong
-                     ? sqlite3_bind_int64(m_statement, position, number.toLongLong())
-                     : sqlite3_bind_double(m_statement, position, value.toDouble());
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_statement, position, value.toDouble());
             break;
-        }
-        case QJsonValue::String: {
+        case QMetaType::QString: {
             // Empty text stays text: a null pointer would bind NULL.
             const QByteArray text = value.toString().toUtf8();
             rc = sqlite3_bind_text64(m_statement, position, text.isEmpty() ? "" : text.constData(),
@@ -88,14 +84,18 @@ void SqliteStatement::bind(int position, const QJsonValue &value) {
                                      SQLITE_UTF8);
             break;
         }
-        case QJsonValue::Array:
-        case QJsonValue::Object:
-            throw CommandError(
-                QStringLiteral("the value at position %1 is %2; only null, booleans, numbers and "
-                               "text can be bound")
-                    .arg(position)
-                    .arg(value.isArray() ? QStringLiteral("an array")
-                                         : QStringLiteral("an object")));
+        case QMetaType::QByteArray: {
+            // Empty bytes stay a blob, for the same reason.
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(m_statement, position, bytes.isEmpty() ? "" : bytes.constData(),
+                                     static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            throw SqliteError(QStringLiteral("the value at position %1 is of type %2, which cannot "
+                                             "be bound")
+                                  .arg(position)
+                                  .arg(QLatin1String(value.typeName())));
     }
     if (rc != SQLITE_OK)
         fail();
@@ -103,11 +103,22 @@ void SqliteStatement::bind(int position, const QJsonValue &value) {
 
 void SqliteStatement::bindAll(const QJsonArray &values) {
     if (values.size() != parameterCount())
-        throw CommandError(QStringLiteral("the query takes %1 values but %2 were given")
-                               .arg(parameterCount())
-                               .arg(values.size()));
-    for (int index = 0; index < values.size(); ++index)
-        bind(index + 1, values.at(index));
+        throw SqliteError(QStringLiteral("the query takes %1 values but %2 were given")
+                              .arg(parameterCount())
+                              .arg(values.size()));
+    for (int index = 0; index < values.size(); ++index) {
+        const QJsonValue value = values.at(index);
+        const int position = index + 1;
+        if (value.isArray() || value.isObject())
+            throw SqliteError(
+                QStringLiteral("the value at position %1 is %2; only null, booleans, numbers and "
+                               "text can be bound")
+                    .arg(position)
+                    .arg(value.isArray() ? QStringLiteral("an array")
+                                         : QStringLiteral("an object")));
+        // Qt keeps every whole number that fits 64 bits as an integer, also one given as 7.0.
+        bind(position, value.toVariant());
+    }
 }
 
 bool SqliteStatement::step() {
@@ -121,6 +132,8 @@ bool SqliteStatement::step() {
 void SqliteStatement::run() {
     while (step()) {
     }
+    // Done, so this cannot fail; it lets the next values bind.
+    sqlite3_reset(m_statement);
 }
 
 QJsonArray SqliteStatement::rows() {
@@ -159,7 +172,7 @@ QJsonObject SqliteStatement::row() const {
 
 QByteArray SqliteStatement::blob(int column) const {
     if (sqlite3_column_type(m_statement, column) != SQLITE_BLOB)
-        throw CommandError(
+        throw SqliteError(
             QStringLiteral("column `%1` does not hold a blob").arg(columnName(column)));
     // Ask for the bytes before their count, as the engine documents.
     const void *bytes = sqlite3_column_blob(m_statement, column);

@@ -1,38 +1,38 @@
 #pragma once
 
+#include "core/sqlite/sqlite_database.h"
+
 #include <QString>
 
+#include <optional>
 #include <vector>
-
-struct sqlite3;
 
 namespace tobrenn::contentgen {
 
-class Statement;
 struct Table;
 
 // A content database written in one go. It is built in a file beside its target and renamed
 // into place by finish(), so nobody ever opens a half-written database; dropped unfinished,
 // it leaves nothing behind.
-class Database final {
+class StagedDatabase final {
 public:
-    explicit Database(const QString &targetPath);
-    ~Database();
-    Database(const Database &) = delete;
-    Database &operator=(const Database &) = delete;
+    explicit StagedDatabase(const QString &targetPath);
+    ~StagedDatabase();
+    StagedDatabase(const StagedDatabase &) = delete;
+    StagedDatabase &operator=(const StagedDatabase &) = delete;
 
-    void execute(const QString &sql);
-    Statement prepare(const QString &sql);
+    // For statements that run on the database being written.
+    const SqliteDatabase &connection() const { return *m_db; }
+    // One statement whose rows do not matter.
+    void run(const QString &sql);
     void createTables(const std::vector<Table> &tables);
     void createIndexes(const std::vector<Table> &tables);
     void finish();
 
 private:
-    void close();
-
     QString m_target;
     QString m_partial;
-    sqlite3 *m_db = nullptr;
+    std::optional<SqliteDatabase> m_db;
 };
 
 }  // namespace tobrenn::contentgen

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -13,7 +14,7 @@ namespace tobrenn {
 
 class SqliteDatabase;
 
-// One prepared statement, finalised when the object goes. Failures throw CommandError with the
+// One prepared statement, finalised when the object goes. Failures throw SqliteError with the
 // engine's text. The database must outlive the statement.
 class SqliteStatement final {
 public:
@@ -24,15 +25,17 @@ public:
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
     int parameterCount() const;
-    // Position counts from 1. Null, booleans (as 1/0), numbers and text bind; arrays and objects
-    // are refused.
-    void bind(int position, const QJsonValue &value);
-    // Binds values[i] at position i + 1; the count must match the statement's parameters.
+    // Position counts from 1. Null, booleans (as 1/0), integers, reals, text and bytes (as a blob)
+    // bind; empty text and empty bytes stay text and a blob. Any other type is refused.
+    void bind(int position, const QVariant &value);
+    // Binds JSON values[i] at position i + 1; the count must match the statement's parameters.
+    // Arrays and objects are refused.
     void bindAll(const QJsonArray &values);
 
     // Moves to the next row: true when there is one, false once the statement is done.
     bool step();
-    // Steps to the end, for statements whose rows do not matter.
+    // Steps to the end, for statements whose rows do not matter. The statement can then take new
+    // values and run again.
     void run();
     // Steps to the end and collects every row.
     QJsonArray rows();

@@ -1,0 +1,91 @@
+#include "update_check.h"
+
+#include "endpoint_address.h"
+#include "update_error.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+
+namespace tobrenn {
+namespace {
+
+constexpr int kTransferTimeoutMs = 30'000;
+
+class CheckRun final : public std::enable_shared_from_this<CheckRun> {
+public:
+    CheckRun(QNetworkAccessManager &network, UpdateCheckRequest request,
+             std::function<void(const UpdateCheckOutcome &)> done)
+        : m_network(network), m_request(std::move(request)), m_done(std::move(done)) {}
+
+    void askNextEndpoint() {
+        if (m_next == m_request.endpoints.size()) {
+            m_outcome.error =
+                QStringLiteral("Could not fetch a valid release JSON from the remote");
+            return m_done(m_outcome);
+        }
+        const QString endpoint = m_request.endpoints[m_next++];
+        const QUrl address = endpointAddress(endpoint, m_request.currentVersion, m_request.target);
+        if (!address.isValid()) {
+            m_outcome.skipped << QStringLiteral("%1: not a valid address").arg(endpoint);
+            return askNextEndpoint();
+        }
+        QNetworkRequest request(address);
+        request.setRawHeader("Accept", "application/json");
+        request.setTransferTimeout(kTransferTimeoutMs);
+        QNetworkReply *reply = m_network.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, reply,
+                         [self = shared_from_this(), reply] {
+                             reply->deleteLater();
+                             self->read(*reply);
+                         });
+    }
+
+private:
+    void read(QNetworkReply &reply) {
+        const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 204)
+            return m_done(m_outcome);
+        if (status < 200 || status > 299 || reply.error() != QNetworkReply::NoError) {
+            m_outcome.skipped << QStringLiteral("%1: %2").arg(
+                reply.url().toString(QUrl::RemoveQuery),
+                status ? QStringLiteral("status %1").arg(status) : reply.errorString());
+            return askNextEndpoint();
+        }
+        try {
+            UpdateManifest manifest =
+                UpdateManifest::parse(reply.readAll(), m_request.target.platformKey());
+            if (manifest.semanticVersion > runningVersion())
+                m_outcome.update = std::move(manifest);
+        } catch (const UpdateError &error) {
+            m_outcome.error = error.message();
+        }
+        m_done(m_outcome);
+    }
+
+    SemanticVersion runningVersion() const {
+        QString reason;
+        const std::optional<SemanticVersion> version =
+            SemanticVersion::parse(m_request.currentVersion, &reason);
+        if (!version)
+            throw UpdateError(QStringLiteral("invalid running version: %1").arg(reason));
+        return *version;
+    }
+
+    QNetworkAccessManager &m_network;
+    const UpdateCheckRequest m_request;
+    const std::function<void(const UpdateCheckOutcome &)> m_done;
+    qsizetype m_next = 0;
+    UpdateCheckOutcome m_outcome;
+};
+
+}  // namespace
+
+void checkForUpdate(QNetworkAccessManager &network, const UpdateCheckRequest &request,
+                    std::function<void(const UpdateCheckOutcome &)> done) {
+    std::make_shared<CheckRun>(network, request, std::move(done))->askNextEndpoint();
+}
+
+}  // namespace tobrenn
