@@ -1,7 +1,7 @@
 #include "config/updater.h"
 #include "shell/updater/endpoint_address.h"
 #include "shell/updater/minisign.h"
-#include "shell/updater/semantic_version.h"
+#include "core/semantic_version.h"
 #include "shell/updater/update_error.h"
 #include "shell/updater/update_manifest.h"
 #include "shell/updater/update_target.h"
@@ -57,7 +57,7 @@ SemanticVersion version(const char *text) {
     return *parsed;
 }
 
-TEST(UpdaterSemanticVersion, ordersByPrecedence) {
+TEST(SemanticVersion, ordersByPrecedence) {
     // Each is lower than the next (semver.org's own example among them).
     const char *ascending[] = {
         "0.9.9",      "1.0.0-alpha",  "1.0.0-alpha.1", "1.0.0-alpha.beta",
@@ -75,7 +75,7 @@ TEST(UpdaterSemanticVersion, ordersByPrecedence) {
     EXPECT_LT(version("1.0.0-99999999999999999999"), version("1.0.0-100000000000000000000"));
 }
 
-TEST(UpdaterSemanticVersion, refusesWhatIsNoSemanticVersion) {
+TEST(SemanticVersion, refusesWhatIsNoSemanticVersion) {
     for (const char *text :
          {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.02.3", "1.2.3-", "1.2.3-01", "1.2.3-a..b",
           "1.2.3+", "a.b.c", " 1.2.3", "1.2.3\n", "1.2.3-é", "18446744073709551616.0.0"}) {

@@ -5,7 +5,7 @@
 #include "local_files.h"
 #include "messages.h"
 #include "release_list.h"
-#include "semantic_version.h"
+#include "core/semantic_version.h"
 #include "update_manifest.h"
 #include "url_signer.h"
 

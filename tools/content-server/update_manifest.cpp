@@ -1,7 +1,7 @@
 #include "update_manifest.h"
 
 #include "local_files.h"
-#include "semantic_version.h"
+#include "core/semantic_version.h"
 
 #include <QJsonDocument>
 #include <QUrl>

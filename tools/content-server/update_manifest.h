@@ -5,9 +5,11 @@
 
 #include <optional>
 
-namespace tobrenn::contentserver {
-
+namespace tobrenn {
 class SemanticVersion;
+}
+
+namespace tobrenn::contentserver {
 
 // The update that an updates folder offers to a program at `current`, as the updater expects it;
 // nothing when the folder has no manifest.json or its `version` is not newer.

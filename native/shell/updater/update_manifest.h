@@ -1,6 +1,6 @@
 #pragma once
 
-#include "semantic_version.h"
+#include "core/semantic_version.h"
 
 #include <QByteArray>
 #include <QString>
