@@ -9,9 +9,10 @@ std::shared_ptr<CancellationToken> DownloadManager::registerDownload(const QStri
     return token;
 }
 
-void DownloadManager::unregister(const QString &id) {
+void DownloadManager::unregister(const QString &id, const std::shared_ptr<CancellationToken> &token) {
     const QMutexLocker locker(&m_lock);
-    m_tasks.remove(id);
+    if (m_tasks.value(id) == token)
+        m_tasks.remove(id);
 }
 
 QStringList DownloadManager::registeredIds() const {
@@ -19,16 +20,14 @@ QStringList DownloadManager::registeredIds() const {
     return m_tasks.keys();
 }
 
-bool DownloadManager::cancel(const QString &id) {
+void DownloadManager::cancel(const QString &id) {
     std::shared_ptr<CancellationToken> token;
     {
         const QMutexLocker locker(&m_lock);
         token = m_tasks.take(id);
     }
-    if (!token)
-        return false;
-    token->cancel();
-    return true;
+    if (token)
+        token->cancel();
 }
 
 }  // namespace tobrenn

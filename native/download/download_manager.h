@@ -20,7 +20,7 @@ private:
     std::atomic_bool m_cancelled = false;
 };
 
-// The running downloads by id. The lock is held for single operations only.
+// The running downloads by id. Thread-safe; the lock is held for single operations only.
 class DownloadManager final {
 public:
     DownloadManager() = default;
@@ -29,10 +29,12 @@ public:
 
     // Registers a download; an id already present gets the new token, the old one is dropped.
     std::shared_ptr<CancellationToken> registerDownload(const QString &id);
-    void unregister(const QString &id);
+    // Removes the id while it still holds this token, so a download that ended never drops the
+    // registration of a newer download that reused its id.
+    void unregister(const QString &id, const std::shared_ptr<CancellationToken> &token);
     QStringList registeredIds() const;
-    // Removes the id and cancels its token; false when it was not registered.
-    bool cancel(const QString &id);
+    // Removes the id, if present, and cancels its token.
+    void cancel(const QString &id);
 
 private:
     mutable QMutex m_lock;

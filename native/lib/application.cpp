@@ -3,7 +3,9 @@
 #include "config/identity.h"
 #include "config/permissions.h"
 #include "config/settings.h"
+#include "config/updater.h"
 #include "config/window.h"
+#include "download/download_commands.h"
 #include "download/download_manager.h"
 #include "host_commands.h"
 #include "provisioning.h"
@@ -20,6 +22,7 @@
 #include "shell/facilities/process_facility.h"
 #include "shell/facilities/shell_facility.h"
 #include "shell/facilities/sql_facility.h"
+#include "shell/facilities/updater_facility.h"
 #include "shell/file_system_scope.h"
 #include "shell/system_opener.h"
 #include "shell/window_shell.h"
@@ -27,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QScreen>
@@ -76,13 +80,25 @@ int runApplication(const LaunchOptions &options) {
             QCoreApplication::quit();
         },
     }));
+    registry.addFacility(std::make_unique<UpdaterFacility>(
+        UpdaterFacility::Settings{
+            .endpoints = options.updateEndpoints,
+            .currentVersion = QString::fromUtf8(config::kVersion),
+            .publicKey = QString::fromUtf8(config::kUpdaterPublicKey),
+            .target = UpdateTarget::current(),
+            .installLocation = {QCoreApplication::applicationDirPath(),
+                                QFileInfo(QCoreApplication::applicationFilePath()).fileName()},
+        },
+        events));
     registry.addFacility(std::make_unique<SqlFacility>());
     registry.addFacility(std::make_unique<FsFacility>(
         directories, FileSystemScope(config::fileSystemScope(), directories)));
     registry.addFacility(std::make_unique<OpenerFacility>(opener));
 
-    [[maybe_unused]] DownloadManager downloads;  // shared state of the download commands
+    DownloadManager downloads;  // shared state of the download commands
     for (Command &command : hostCommands(opener))
+        registry.addCommand(std::move(command));
+    for (Command &command : downloadCommands(downloads, events))
         registry.addCommand(std::move(command));
 
     const QString windowLabel = QString::fromUtf8(config::kMainWindowLabel);

@@ -1,0 +1,69 @@
+#include "download_commands.h"
+
+#include "download_call.h"
+#include "download_job.h"
+#include "download_manager.h"
+#include "download_paths.h"
+#include "download_threads.h"
+
+#include <QStringList>
+
+namespace tobrenn {
+namespace {
+
+QString text(const QJsonObject &args, const char *name) { return args[QLatin1String(name)].toString(); }
+
+// ["12", "7"]: each id quoted, with quotes and backslashes escaped.
+QString quotedList(QStringList ids) {
+    for (QString &id : ids) {
+        id.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        id = QLatin1Char('"') + id + QLatin1Char('"');
+    }
+    return QLatin1Char('[') + ids.join(QLatin1String(", ")) + QLatin1Char(']');
+}
+
+void downloadAudio(const QJsonObject &args, const Responder &responder, DownloadManager &manager,
+                   EventHub &events, DownloadThreads &threads) {
+    const QString target = text(args, "fileFullPath");
+    // Every progress record names the file: without a name nothing starts.
+    if (downloadFileName(target).isEmpty()) {
+        responder.reject(QStringLiteral("fileFullPath must name a file, not a folder: `%1`").arg(target));
+        return;
+    }
+    const QString id = text(args, "id");
+    const std::shared_ptr<CancellationToken> token = manager.registerDownload(id);
+    auto *job = new DownloadJob({id, QUrl(text(args, "url")), target}, token);
+    (new DownloadCall(id, token, responder, manager, events))->follow(job);
+    threads.start(job);
+}
+
+bool cancelDownload(const QString &id, DownloadManager &manager, std::ostream &log) {
+    log << "Trying to cancel: " << id.toStdString() << std::endl;
+    const QStringList ids = manager.registeredIds();
+    log << "Current tasks: " << quotedList(ids).toStdString() << std::endl;
+    if (!ids.contains(id))
+        return false;
+    // The download may have ended since the listing; the answer stays true.
+    manager.cancel(id);
+    return true;
+}
+
+}  // namespace
+
+QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, std::ostream &log) {
+    const auto string = [](const char *name) { return ArgSpec{QLatin1String(name), ArgType::String}; };
+    auto threads = std::make_shared<DownloadThreads>();
+    return {
+        Command{QStringLiteral("download_audio"),
+                {string("id"), string("url"), string("fileFullPath")},
+                [&manager, &events, threads](const QJsonObject &args, const Responder &responder) {
+                    downloadAudio(args, responder, manager, events, *threads);
+                }},
+        syncCommand(QStringLiteral("cancel_download"), {string("id")},
+                    [&manager, &log](const QJsonObject &args) {
+                        return cancelDownload(text(args, "id"), manager, log);
+                    }),
+    };
+}
+
+}  // namespace tobrenn

@@ -1,0 +1,398 @@
+#include "content_server.h"
+#include "download/download_commands.h"
+#include "download/download_manager.h"
+#include "shell/event_hub.h"
+#include "support/command_call.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <sstream>
+
+namespace tobrenn {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr qint64 kTwoMebibytes = 2097152;
+
+// Body bytes of the server's /test/bytes: byte i is i % 251.
+QByteArray patternBytes(qint64 size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i % 251);
+    return bytes;
+}
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Answers every request with a redirect to `location`.
+class RedirectServer final {
+public:
+    explicit RedirectServer(QByteArray location) : m_location(std::move(location)) {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 302 Found\r\nLocation: " + m_location +
+                              "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved");
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/moved").arg(m_server.serverPort()); }
+
+private:
+    QByteArray m_location;
+    QTcpServer m_server;
+};
+
+class DownloadCommandsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        content = new QTemporaryDir;
+        contentserver::ServerOptions options;
+        options.contentDir = content->path();
+        server = new contentserver::ContentServer(options);
+        server->start();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        delete content;
+    }
+
+    DownloadCommandsTest() {
+        events.listen(QStringLiteral("download_progress"));
+        QObject::connect(&events, &EventHub::delivered, [this](const QString &, const QJsonValue &payload) {
+            received.append(payload.toObject());
+            wake();
+        });
+    }
+
+    static QString bytesUrl(const QString &query) {
+        return server->baseUrl() + QStringLiteral("/test/bytes?") + query;
+    }
+    QString target(const QString &name) const { return downloads.filePath(name); }
+
+    // Starts download_audio; the returned result fills in when the call is answered.
+    std::shared_ptr<test::CallResult> start(const QString &id, const QString &url, const QString &path) {
+        auto result = std::make_shared<test::CallResult>();
+        const QJsonObject args{{"id", id}, {"url", url}, {"fileFullPath", path}};
+        const Command &command = test::commandNamed(commands, QStringLiteral("download_audio"));
+        EXPECT_EQ(validateArguments(command, command.name, args), QString());
+        command.handler(args, Responder([this, result](bool ok, const QJsonValue &value) {
+                            *result = {true, ok, value};
+                            wake();
+                        }));
+        return result;
+    }
+
+    test::CallResult download(const QString &id, const QString &url, const QString &path) {
+        const auto result = start(id, url, path);
+        EXPECT_TRUE(waitUntil([&] { return result->settled; })) << "no answer from download_audio";
+        return *result;
+    }
+
+    test::CallResult cancel(const QString &id) {
+        return test::call(test::commandNamed(commands, QStringLiteral("cancel_download")), {{"id", id}});
+    }
+
+    // Runs the event loop until `done` holds; false when it still does not after a generous while.
+    bool waitUntil(const std::function<bool()> &done) {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(30s);
+        while (!done() && deadline.isActive()) {
+            QEventLoop loop;
+            QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+            m_waiting = &loop;
+            loop.exec();
+            m_waiting = nullptr;
+        }
+        return done();
+    }
+
+    QList<QJsonObject> eventsOf(const QString &id) const {
+        QList<QJsonObject> found;
+        for (const QJsonObject &event : received)
+            if (event[QStringLiteral("id")] == id)
+                found.append(event);
+        return found;
+    }
+
+    bool hasDownloadingEvent(const QString &id) const {
+        return std::ranges::any_of(eventsOf(id), [](const QJsonObject &event) {
+            return event[QStringLiteral("status")] == QStringLiteral("Downloading");
+        });
+    }
+
+    static inline QTemporaryDir *content = nullptr;
+    static inline contentserver::ContentServer *server = nullptr;
+
+    QTemporaryDir downloads;
+    DownloadManager manager;
+    EventHub events;
+    std::ostringstream log;
+    QList<QJsonObject> received;
+    const QList<Command> commands = downloadCommands(manager, events, log);
+
+private:
+    void wake() {
+        if (m_waiting)
+            m_waiting->quit();
+    }
+
+    QEventLoop *m_waiting = nullptr;
+};
+
+TEST_F(DownloadCommandsTest, streamsAFileWithALengthIntoPlaceWithRisingPercent) {
+    const QString path = target(QStringLiteral("sermon.mp3"));
+    const test::CallResult result =
+        download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=%1&chunk=65536").arg(kTwoMebibytes)), path);
+
+    ASSERT_TRUE(result.ok) << result.error().toStdString();
+    const QList<QJsonObject> sent = eventsOf(QStringLiteral("12"));
+    ASSERT_GE(sent.size(), 2);
+    double previousPercent = 0;
+    for (const QJsonObject &event : sent.first(sent.size() - 1)) {
+        EXPECT_EQ(event[QStringLiteral("status")], QStringLiteral("Downloading"));
+        EXPECT_EQ(event[QStringLiteral("file_path")], QStringLiteral("sermon.mp3"));
+        EXPECT_EQ(event[QStringLiteral("total_mb")], 2.0);
+        EXPECT_GT(event[QStringLiteral("percent")].toDouble(), previousPercent);
+        previousPercent = event[QStringLiteral("percent")].toDouble();
+    }
+    EXPECT_EQ(previousPercent, 100.0);
+    const QJsonObject completed{{"id", "12"},       {"file_path", "sermon.mp3"}, {"percent", 100.0},
+                                {"downloaded_mb", 2.0}, {"total_mb", 2.0},       {"status", "Completed"}};
+    EXPECT_EQ(sent.last(), completed);
+    EXPECT_EQ(result.value, completed);
+    EXPECT_EQ(fileBytes(path), patternBytes(kTwoMebibytes));
+    EXPECT_FALSE(QFile::exists(target(QStringLiteral("sermon.tmp"))));
+    EXPECT_TRUE(manager.registeredIds().isEmpty());
+}
+
+TEST_F(DownloadCommandsTest, reportsNoPercentWhenTheServerAnnouncesNoLength) {
+    const QString path = target(QStringLiteral("hymn"));
+    const test::CallResult result =
+        download(QStringLiteral("7"), bytesUrl(QStringLiteral("size=%1&length=omit").arg(kTwoMebibytes)), path);
+
+    ASSERT_TRUE(result.ok) << result.error().toStdString();
+    const QList<QJsonObject> sent = eventsOf(QStringLiteral("7"));
+    ASSERT_GE(sent.size(), 2);
+    for (const QJsonObject &event : sent.first(sent.size() - 1)) {
+        EXPECT_EQ(event[QStringLiteral("status")], QStringLiteral("Downloading"));
+        EXPECT_TRUE(event[QStringLiteral("percent")].isNull());
+        EXPECT_EQ(event[QStringLiteral("total_mb")], 0.0);
+    }
+    EXPECT_EQ(sent[sent.size() - 2][QStringLiteral("downloaded_mb")], 2.0);
+    const QJsonObject completed{{"id", "7"},          {"file_path", "hymn"}, {"percent", 100.0},
+                                {"downloaded_mb", 0.0}, {"total_mb", 0.0},   {"status", "Completed"}};
+    EXPECT_EQ(sent.last(), completed);
+    EXPECT_EQ(fileBytes(path), patternBytes(kTwoMebibytes));
+    EXPECT_FALSE(QFile::exists(target(QStringLiteral("hymn.tmp"))));
+}
+
+TEST_F(DownloadCommandsTest, reportsAnUpstreamErrorOnceWithItsStandardPhrase) {
+    const struct {
+        int code;
+        const char *failure;
+    } cases[] = {
+        {404, "Upstream error: 404 Not Found"},
+        {503, "Upstream error: 503 Service Unavailable"},
+        {599, "Upstream error: 599 <unknown status code>"},
+    };
+    for (const auto &[code, failure] : cases) {
+        SCOPED_TRACE(code);
+        const QString id = QString::number(code);
+        const test::CallResult result =
+            download(id, server->baseUrl() + QStringLiteral("/test/status/%1").arg(code), target(QStringLiteral("a.mp3")));
+
+        EXPECT_EQ(result.error(), QStringLiteral("Upstream error"));
+        const QJsonObject failed{{"id", id},           {"file_path", "a.mp3"}, {"percent", 0.0},
+                                 {"downloaded_mb", 0.0}, {"total_mb", 0.0},      {"status", QJsonObject{{"Failed", failure}}}};
+        EXPECT_EQ(eventsOf(id), QList<QJsonObject>{failed});
+        EXPECT_FALSE(QFile::exists(target(QStringLiteral("a.tmp"))));
+        EXPECT_EQ(cancel(id).value, false);
+    }
+}
+
+TEST_F(DownloadCommandsTest, cancelStopsBeforeTheNextPieceAndRemovesTheTemporaryFile) {
+    const QString path = target(QStringLiteral("slow.mp3"));
+    const auto result = start(QStringLiteral("12"),
+                              bytesUrl(QStringLiteral("size=1048576&chunk=16384&delay_ms=50")), path);
+    ASSERT_TRUE(waitUntil([&] { return hasDownloadingEvent(QStringLiteral("12")); }));
+
+    EXPECT_EQ(cancel(QStringLiteral("12")).value, true);
+    ASSERT_TRUE(waitUntil([&] { return result->settled; }));
+
+    EXPECT_EQ(result->error(), QStringLiteral("Download cancelled"));
+    const QList<QJsonObject> sent = eventsOf(QStringLiteral("12"));
+    ASSERT_GE(sent.size(), 2);
+    const QJsonObject lastWritten = sent[sent.size() - 2];
+    EXPECT_EQ(lastWritten[QStringLiteral("status")], QStringLiteral("Downloading"));
+    QJsonObject cancelled = lastWritten;
+    cancelled[QStringLiteral("status")] = QStringLiteral("Cancelled");
+    EXPECT_EQ(sent.last(), cancelled) << "the piece after the cancel is not counted";
+    EXPECT_LT(lastWritten[QStringLiteral("percent")].toDouble(), 100.0);
+    EXPECT_FALSE(QFile::exists(target(QStringLiteral("slow.tmp"))));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(cancel(QStringLiteral("12")).value, false);
+}
+
+TEST_F(DownloadCommandsTest, cancelLogsTheAttemptAndTheRegisteredIds) {
+    const test::CallResult unknown = cancel(QStringLiteral("nope"));
+    EXPECT_TRUE(unknown.ok);
+    EXPECT_EQ(unknown.value, false);
+    EXPECT_EQ(log.str(), "Trying to cancel: nope\nCurrent tasks: []\n");
+
+    const auto token = manager.registerDownload(QStringLiteral("say \"hi\""));
+    log.str({});
+    EXPECT_EQ(cancel(QStringLiteral("say \"hi\"")).value, true);
+    EXPECT_EQ(log.str(), "Trying to cancel: say \"hi\"\nCurrent tasks: [\"say \\\"hi\\\"\"]\n");
+    EXPECT_TRUE(token->isCancelled());
+    EXPECT_TRUE(manager.registeredIds().isEmpty());
+}
+
+TEST_F(DownloadCommandsTest, failsWithTheSystemTextWhenTheTargetFolderIsMissing) {
+    const test::CallResult result = download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=1000")),
+                                             target(QStringLiteral("missing/sermon.mp3")));
+
+    EXPECT_EQ(result.error(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_TRUE(manager.registeredIds().isEmpty());
+    EXPECT_FALSE(QDir(target(QStringLiteral("missing"))).exists()) << "no folder is created";
+}
+
+TEST_F(DownloadCommandsTest, keepsTheTemporaryFileWhenItCannotBeMovedIntoPlace) {
+    ASSERT_TRUE(QDir(downloads.path()).mkdir(QStringLiteral("taken.mp3")));
+    const test::CallResult result =
+        download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=1000")), target(QStringLiteral("taken.mp3")));
+
+    EXPECT_EQ(result.error(), QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_EQ(fileBytes(target(QStringLiteral("taken.tmp"))), patternBytes(1000));
+    ASSERT_FALSE(received.isEmpty());
+    EXPECT_EQ(received.last()[QStringLiteral("status")], QStringLiteral("Downloading")) << "no Completed";
+    EXPECT_TRUE(manager.registeredIds().isEmpty());
+}
+
+TEST_F(DownloadCommandsTest, replacesAnExistingTargetOnlyOnceTheBodyIsComplete) {
+    const QString path = target(QStringLiteral("sermon.mp3"));
+    writeFile(path, "the previous recording");
+    const auto result = start(QStringLiteral("12"),
+                              bytesUrl(QStringLiteral("size=200000&chunk=16384&delay_ms=20")), path);
+    ASSERT_TRUE(waitUntil([&] { return hasDownloadingEvent(QStringLiteral("12")); }));
+
+    EXPECT_EQ(fileBytes(path), "the previous recording");
+    EXPECT_TRUE(QFile::exists(target(QStringLiteral("sermon.tmp"))));
+
+    ASSERT_TRUE(waitUntil([&] { return result->settled; }));
+    ASSERT_TRUE(result->ok) << result->error().toStdString();
+    EXPECT_EQ(fileBytes(path), patternBytes(200000));
+    EXPECT_FALSE(QFile::exists(target(QStringLiteral("sermon.tmp"))));
+}
+
+TEST_F(DownloadCommandsTest, runsDownloadsAtTheSameTime) {
+    const QString slow = QStringLiteral("size=300000&chunk=16384&delay_ms=20");
+    const auto first = start(QStringLiteral("1"), bytesUrl(slow), target(QStringLiteral("one.mp3")));
+    const auto second = start(QStringLiteral("2"), bytesUrl(slow), target(QStringLiteral("two.mp3")));
+    ASSERT_TRUE(waitUntil([&] { return first->settled && second->settled; }));
+
+    EXPECT_TRUE(first->ok && second->ok) << first->error().toStdString() << second->error().toStdString();
+    // Both were under way before either finished.
+    const auto firstCompleted = std::ranges::find_if(received, [](const QJsonObject &event) {
+        return event[QStringLiteral("status")] == QStringLiteral("Completed");
+    });
+    const QList<QJsonObject> before(received.begin(), firstCompleted);
+    for (const char *id : {"1", "2"})
+        EXPECT_TRUE(std::ranges::any_of(before, [id](const QJsonObject &event) {
+            return event[QStringLiteral("id")] == QLatin1String(id);
+        })) << id;
+    EXPECT_EQ(fileBytes(target(QStringLiteral("one.mp3"))), patternBytes(300000));
+    EXPECT_EQ(fileBytes(target(QStringLiteral("two.mp3"))), patternBytes(300000));
+}
+
+TEST_F(DownloadCommandsTest, aConnectionCutPartWayFailsWithTheClientTextAndKeepsTheTemporaryFile) {
+    for (const QString &length : {QStringLiteral(""), QStringLiteral("&length=omit")}) {
+        SCOPED_TRACE(length.toStdString());
+        received.clear();
+        const test::CallResult result =
+            download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=1000000&cut_after=300000") + length),
+                     target(QStringLiteral("cut.mp3")));
+
+        EXPECT_EQ(result.error(), QStringLiteral("Connection closed"));
+        for (const QJsonObject &event : received)
+            EXPECT_EQ(event[QStringLiteral("status")], QStringLiteral("Downloading"));
+        // What was written stays; Qt may drop what it held back when the error came.
+        const QByteArray written = fileBytes(target(QStringLiteral("cut.tmp")));
+        EXPECT_LE(written.size(), 300000);
+        EXPECT_EQ(written, patternBytes(written.size()));
+        if (!received.isEmpty())
+            EXPECT_EQ(received.last()[QStringLiteral("downloaded_mb")], written.size() / 1048576.0);
+        EXPECT_FALSE(QFile::exists(target(QStringLiteral("cut.mp3"))));
+        EXPECT_TRUE(manager.registeredIds().isEmpty());
+    }
+}
+
+TEST_F(DownloadCommandsTest, followsARedirectAndJudgesTheAnswerItLeadsTo) {
+    const RedirectServer toBytes(bytesUrl(QStringLiteral("size=1000")).toUtf8());
+    const test::CallResult moved = download(QStringLiteral("12"), toBytes.url(), target(QStringLiteral("moved.mp3")));
+    ASSERT_TRUE(moved.ok) << moved.error().toStdString();
+    EXPECT_EQ(fileBytes(target(QStringLiteral("moved.mp3"))), patternBytes(1000));
+    EXPECT_EQ(moved.value[QStringLiteral("total_mb")], 1000 / 1048576.0);
+
+    const RedirectServer toMissing((server->baseUrl() + QStringLiteral("/test/status/404")).toUtf8());
+    const test::CallResult missing = download(QStringLiteral("13"), toMissing.url(), target(QStringLiteral("gone.mp3")));
+    EXPECT_EQ(missing.error(), QStringLiteral("Upstream error"));
+    ASSERT_EQ(eventsOf(QStringLiteral("13")).size(), 1);
+    EXPECT_EQ(eventsOf(QStringLiteral("13")).first()[QStringLiteral("status")],
+              QJsonObject({{"Failed", "Upstream error: 404 Not Found"}}));
+}
+
+TEST_F(DownloadCommandsTest, refusesBeforeStartingWhatCannotBeDownloaded) {
+    const test::CallResult noName =
+        download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=10")), downloads.path() + QStringLiteral("/"));
+    EXPECT_EQ(noName.error(),
+              QStringLiteral("fileFullPath must name a file, not a folder: `%1/`").arg(downloads.path()));
+
+    // Only http and https: a local file is not downloaded.
+    const test::CallResult localFile =
+        download(QStringLiteral("13"), QStringLiteral("file:///etc/hostname"), target(QStringLiteral("copy")));
+    EXPECT_EQ(localFile.error(), QStringLiteral("Protocol \"file\" is unknown"));
+    EXPECT_FALSE(QFile::exists(target(QStringLiteral("copy"))));
+
+    const test::CallResult refused =
+        download(QStringLiteral("14"), QStringLiteral("http://127.0.0.1:1/a.mp3"), target(QStringLiteral("a.mp3")));
+    EXPECT_EQ(refused.error(), QStringLiteral("Connection refused"));
+
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_TRUE(manager.registeredIds().isEmpty());
+    EXPECT_TRUE(QDir(downloads.path()).isEmpty());
+}
+
+}  // namespace
+}  // namespace tobrenn
