@@ -132,10 +132,15 @@ function tail(text, lines) {
 }
 
 
-/** @returns {Promise<{ display: string, stop: () => Promise<ExitStatus> }>} */
-export async function startXvfb() {
+/**
+ * The program's window takes nine tenths of the screen and no less: a small screen makes a
+ * narrow window.
+ * @param {{ width?: number, height?: number }} [screen]
+ * @returns {Promise<{ display: string, stop: () => Promise<ExitStatus> }>}
+ */
+export async function startXvfb({ width = 1920, height = 1080 } = {}) {
   // Xvfb picks a free display itself and writes its number to fd 3.
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
   running.set(xvfb, false);

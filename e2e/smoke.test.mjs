@@ -73,25 +73,22 @@ async function assertRejected(call, check = () => true) {
 }
 
 withProgram('first start with a fresh home', (app) => {
-  it('shows the loader of its own page', async () => {
+  it('shows its own page, whose interface takes over from the static loader', async () => {
     const { page } = app();
-    await screenshot(page, 'first-start');
     assert.ok(page.url().startsWith(APP_ORIGIN), page.url());
     assert.equal(await page.title(), 'Prophet Tobrenn');
-    const loader = await page.evaluate(() => {
-      const image = /** @type {HTMLImageElement | null} */ (document.querySelector('#initial-loader img'));
-      const box = document.getElementById('initial-loader');
+    await page.waitForFunction(() => location.pathname === '/landing', { timeout: 10_000 });
+    await screenshot(page, 'first-start');
+    const shown = await page.evaluate(async () => {
+      const loader = new Image();
+      loader.src = '/images/loader.svg';
       return {
-        imageLoaded: !!image && image.complete && image.naturalWidth > 0,
-        alt: image?.alt,
-        background: box ? getComputedStyle(box).backgroundImage : '',
+        staticLoader: document.getElementById('initial-loader') !== null,
+        mounted: (document.getElementById('root')?.childElementCount ?? 0) > 0,
+        loaderImage: await loader.decode().then(() => loader.naturalWidth > 0, () => false),
       };
     });
-    assert.deepEqual(loader, {
-      imageLoaded: true,
-      alt: 'Logo PTOBRENN',
-      background: 'linear-gradient(rgb(43, 76, 155), rgb(45, 107, 143))',
-    });
+    assert.deepEqual(shown, { staticLoader: false, mounted: true, loaderImage: true });
   });
 
   it('answers greet', async () => {

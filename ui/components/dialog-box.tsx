@@ -1,0 +1,48 @@
+import * as Dialog from '@radix-ui/react-dialog';
+import type { ComponentProps, ReactNode } from 'react';
+import { cn } from './cn';
+
+interface DialogBoxProps extends Omit<ComponentProps<typeof Dialog.Content>, 'title'> {
+  readonly open: boolean;
+  readonly onOpenChange: (open: boolean) => void;
+  readonly children: ReactNode;
+}
+
+/** A modal box over the dimmed window, in the sidebar's colours. */
+export function DialogBox({ open, onOpenChange, className, children, ...contentProps }: DialogBoxProps) {
+  return (
+    <Dialog.Root open={open} onOpenChange={onOpenChange}>
+      <Dialog.Portal>
+        <Dialog.Overlay className="fixed inset-0 z-50 bg-black/50" />
+        <Dialog.Content
+          aria-describedby={undefined}
+          className={cn(
+            'fixed left-1/2 top-1/2 z-50 flex w-[calc(100%-2rem)] max-w-md -translate-x-1/2 -translate-y-1/2 flex-col gap-4 rounded-xl border-2 border-line/70 bg-sidebar p-6 text-foreground shadow-2xl outline-none',
+            className,
+          )}
+          {...contentProps}
+        >
+          {children}
+        </Dialog.Content>
+      </Dialog.Portal>
+    </Dialog.Root>
+  );
+}
+
+export const DialogTitle = Dialog.Title;
+
+export function DialogButton({ variant = 'primary', className, ...props }: ComponentProps<'button'> & { variant?: 'primary' | 'secondary' }) {
+  return (
+    <button
+      type="button"
+      className={cn(
+        'inline-flex h-9 items-center justify-center rounded-md px-4 text-sm font-medium outline-none transition focus-visible:ring-2 focus-visible:ring-ocean focus-visible:ring-offset-2 focus-visible:ring-offset-sidebar active:scale-95',
+        variant === 'primary'
+          ? 'bg-indigo text-white hover:bg-indigo/90 dark:bg-white dark:text-indigo dark:hover:bg-white/90'
+          : 'border border-line/60 bg-transparent text-foreground hover:bg-ocean/10 dark:hover:bg-white/10',
+        className,
+      )}
+      {...props}
+    />
+  );
+}

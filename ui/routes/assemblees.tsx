@@ -1,0 +1,7 @@
+import { useTranslation } from 'react-i18next';
+import { PageTitle } from '../components/page-title';
+
+export default function AssembliesPage() {
+  const { t } = useTranslation();
+  return <PageTitle>{t('home.church')}</PageTitle>;
+}

@@ -1,0 +1,80 @@
+import DOMPurify from 'dompurify';
+import { escapeRegExp } from './literal-pattern';
+
+// A verse's content goes through the DOM only: sanitised into nodes, then line breaks and search
+// marks are added to its text nodes, so markup can never be cut or forged by a search term.
+
+const MINIMUM_MARKED_LENGTH = 3;
+
+// Light yellow in the surrounding text colour; darker yellow with white text in the dark theme.
+export const MARK_CLASS =
+  'rounded-[0.25em] bg-yellow-200 px-[0.2em] py-[0.1em] text-inherit dark:bg-yellow-700 dark:text-white';
+
+/** The term to mark in a verse: the search as typed once it holds 3 characters, never in the chosen verse. */
+export function verseMarkTerm(search: string, highlighted: boolean): string {
+  return !highlighted && search.trim().length >= MINIMUM_MARKED_LENGTH ? search : '';
+}
+
+function textNodesOf(root: Node): Text[] {
+  const walker = root.ownerDocument!.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  const nodes: Text[] = [];
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) nodes.push(node as Text);
+  return nodes;
+}
+
+// Replaces a text node by the pieces of its text between the matches, each match made by `wrap`.
+function splitText(node: Text, pattern: RegExp, wrap: (match: string, document: Document) => Node) {
+  const text = node.data;
+  const document = node.ownerDocument;
+  const pieces: Node[] = [];
+  let last = 0;
+  for (const match of text.matchAll(pattern)) {
+    if (match.index > last) pieces.push(document.createTextNode(text.slice(last, match.index)));
+    pieces.push(wrap(match[0], document));
+    last = match.index + match[0].length;
+  }
+  if (pieces.length === 0) return;
+  if (last < text.length) pieces.push(document.createTextNode(text.slice(last)));
+  node.replaceWith(...pieces);
+}
+
+/**
+ * Wraps every occurrence of `term` in the text of `root` in a mark element: taken literally,
+ * compared without regard to case. Tag names and attributes are not text, so never marked; an
+ * occurrence split by markup ("ab<b>c</b>") is not marked either.
+ */
+export function markTextNodes(root: Node, term: string): void {
+  if (term === '') return;
+  // "iu": simple case folding that keeps every character's length, so indices stay true.
+  const pattern = new RegExp(escapeRegExp(term), 'giu');
+  for (const node of textNodesOf(root)) {
+    splitText(node, pattern, (match, document) => {
+      const mark = document.createElement('mark');
+      mark.className = MARK_CLASS;
+      mark.textContent = match;
+      return mark;
+    });
+  }
+}
+
+/** Turns every newline of the text of `root` into a line break element. */
+export function breakLines(root: Node): void {
+  for (const node of textNodesOf(root)) {
+    splitText(node, /\n/g, (_, document) => document.createElement('br'));
+  }
+}
+
+/** The verse's content as sanitised nodes, line breaks made; the result is never changed, only cloned. */
+export function verseFragment(content: string): DocumentFragment {
+  const fragment = DOMPurify.sanitize(content, { RETURN_DOM_FRAGMENT: true });
+  breakLines(fragment);
+  return fragment;
+}
+
+/** HTML of the sanitised fragment with `term` marked, for the page to show. */
+export function markedVerseHtml(fragment: DocumentFragment, term: string): string {
+  const holder = fragment.ownerDocument.createElement('div');
+  holder.append(fragment.cloneNode(true));
+  markTextNodes(holder, term);
+  return holder.innerHTML;
+}

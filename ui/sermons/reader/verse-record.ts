@@ -1,0 +1,87 @@
+import type { Row } from '../../data/sql';
+import { parseVerseLinks, type VerseLink } from '../../data/verse-links';
+import { hasVerseNumber, parseCitations, type Citation } from './citations';
+import { optionalText, requiredInteger, requiredText } from './record-fields';
+
+export interface VerseConcordances {
+  /** the verse's id */
+  readonly id: number;
+  readonly num_pred: number;
+  readonly num_verset: number;
+  readonly concordance: readonly Citation[];
+}
+
+export interface Verse {
+  readonly id: number;
+  readonly sermon_id: number;
+  readonly number: number;
+  /** HTML fragment; newlines mark line breaks */
+  readonly content: string;
+  readonly title: string | null;
+  readonly info: string | null;
+  readonly link_at_content: string | null;
+  readonly url_content: string | null;
+  /** the raw citation texts of the verse, joined by a space */
+  readonly concordance: string | null;
+  readonly concordances: VerseConcordances | null;
+  readonly verse_links: readonly VerseLink[] | null;
+}
+
+/** One verse as the join returns it, with the concordance rows that came with it. */
+export interface MergedVerseRow {
+  readonly row: Row;
+  readonly concordanceRows: readonly Row[];
+}
+
+const hasConcordance = (row: Row) => row.concordance !== null && row.concordance !== undefined && row.concordance !== '';
+
+// The join repeats a verse once per concordance row: one entry per verse id, in the order the
+// verses first come, with its concordance rows in theirs.
+export function mergeVerseRows(rows: readonly Row[]): MergedVerseRow[] {
+  const byId = new Map<unknown, { row: Row; concordanceRows: Row[] }>();
+  for (const row of rows) {
+    const merged = byId.get(row.id) ?? { row, concordanceRows: [] };
+    byId.set(row.id, merged);
+    if (hasConcordance(row)) merged.concordanceRows.push(row);
+  }
+  return [...byId.values()];
+}
+
+// Each row's text is read on its own, so a citation never spans two rows.
+function concordancesOf(id: number, rows: readonly Row[], owner: string): VerseConcordances | null {
+  const [first] = rows;
+  if (!first) return null;
+  const citations = rows.flatMap((row) => parseCitations(requiredText(row, 'concordance', owner)));
+  const unreadable = citations.find((citation) => !hasVerseNumber(citation));
+  if (unreadable) throw new Error(`${owner}: the citation ${unreadable.label} names no verse.`);
+  return {
+    id,
+    num_pred: requiredInteger(first, 'num_pred', owner),
+    num_verset: requiredInteger(first, 'num_verset', owner),
+    concordance: citations.filter(hasVerseNumber),
+  };
+}
+
+export function toVerse({ row, concordanceRows }: MergedVerseRow): Verse {
+  const owner = `Verse ${JSON.stringify(row.id)}`;
+  const id = requiredInteger(row, 'id', owner);
+  let links: VerseLink[] | null;
+  try {
+    links = parseVerseLinks(row.verse_links ?? null);
+  } catch (error) {
+    throw new Error(`${owner}: ${error instanceof Error ? error.message : String(error)}`);
+  }
+  return {
+    id,
+    sermon_id: requiredInteger(row, 'sermon_id', owner),
+    number: requiredInteger(row, 'number', owner),
+    content: requiredText(row, 'content', owner),
+    title: optionalText(row, 'title', owner),
+    info: optionalText(row, 'info', owner),
+    link_at_content: optionalText(row, 'link_at_content', owner),
+    url_content: optionalText(row, 'url_content', owner),
+    concordance: concordanceRows.length > 0 ? concordanceRows.map((entry) => entry.concordance).join(' ') : null,
+    concordances: concordancesOf(id, concordanceRows, owner),
+    verse_links: links,
+  };
+}

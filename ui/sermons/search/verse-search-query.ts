@@ -1,0 +1,43 @@
+import { queryOptions, useQuery } from '@tanstack/react-query';
+import { openDatabase } from '../../data/open-database';
+import { selectRows } from '../../data/sql';
+import { useLanguage } from '../../i18n/language-provider';
+
+// One verse that holds the term in its title or its markup, with its sermon's number.
+export interface VerseSearchHit {
+  readonly id: number;
+  readonly sermon_id: number;
+  /** the verse's number within its sermon */
+  readonly number: number;
+  readonly title: string | null;
+  /** an HTML fragment */
+  readonly content: string | null;
+  readonly verse_links: string | null;
+  readonly is_active: number;
+  readonly sermon_number: number;
+}
+
+// No limit and no minimum length: every matching verse of an active sermon, newest first.
+export const VERSE_SEARCH_STATEMENT =
+  'SELECT v.id, v.sermon_id, v.number, v.title, v.content, v.verse_links, s.is_active, s.number as sermon_number ' +
+  'FROM verses v INNER JOIN sermons s ON v.sermon_id = s.id ' +
+  'WHERE s.is_active = 1 AND (v.title LIKE ? OR v.content LIKE ?) ORDER BY v.id DESC';
+
+export async function searchVerses(code: string, term: string): Promise<VerseSearchHit[]> {
+  if (term === '') return [];
+  const db = await openDatabase(code, false);
+  const pattern = `%${term}%`;
+  return selectRows<VerseSearchHit>(db, VERSE_SEARCH_STATEMENT, [pattern, pattern]);
+}
+
+export function verseSearchQueryOptions(code: string, term: string) {
+  return queryOptions({
+    queryKey: ['search-verses', code, term],
+    queryFn: () => searchVerses(code, term),
+  });
+}
+
+export function useVerseSearch(term: string) {
+  const { lng } = useLanguage();
+  return useQuery(verseSearchQueryOptions(lng, term));
+}

@@ -1,0 +1,43 @@
+import { QueryClientProvider } from '@tanstack/react-query';
+import { useState, type ReactNode } from 'react';
+import { RouterProvider } from 'react-router/dom';
+import { LanguageProvider } from '../i18n/language-provider';
+import { SermonProvider } from '../sermons/sermon-provider';
+import { AppErrorBoundary } from './error-boundary';
+import { createQueryClient } from './query-client';
+import { createAppRouter } from './router';
+import { SidebarProvider } from './sidebar';
+import { StartupSplash } from './startup-splash';
+import { ThemeProvider } from './theme';
+
+// The router starts resolving the current path when it is created: after the splash.
+function AppRouter() {
+  const [router] = useState(createAppRouter);
+  return <RouterProvider router={router} />;
+}
+
+function QueryCache({ children }: { children: ReactNode }) {
+  const [queryClient] = useState(createQueryClient);
+  return <QueryClientProvider client={queryClient}>{children}</QueryClientProvider>;
+}
+
+// Application-wide state, from the outside in; each provider may use the ones around it.
+export function App() {
+  return (
+    <AppErrorBoundary>
+      <StartupSplash>
+        <LanguageProvider>
+          <QueryCache>
+            <ThemeProvider>
+              <SermonProvider>
+                <SidebarProvider>
+                  <AppRouter />
+                </SidebarProvider>
+              </SermonProvider>
+            </ThemeProvider>
+          </QueryCache>
+        </LanguageProvider>
+      </StartupSplash>
+    </AppErrorBoundary>
+  );
+}

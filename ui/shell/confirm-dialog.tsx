@@ -1,0 +1,70 @@
+import * as Dialog from '@radix-ui/react-dialog';
+import DOMPurify from 'dompurify';
+import type { KeyboardEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+import { DialogBox, DialogButton, DialogTitle } from '../components/dialog-box';
+
+interface ConfirmDialogProps {
+  readonly open: boolean;
+  readonly onOpenChange: (open: boolean) => void;
+  /** HTML; sanitised, line breaks kept */
+  readonly message: string;
+  /** a single Close button instead of Confirm and Cancel */
+  readonly closeOnly?: boolean;
+  readonly onConfirm?: () => void;
+  readonly title?: string;
+}
+
+// Backspace and Space dismiss the question like Escape does.
+const DISMISS_KEYS = new Set(['Backspace', ' ']);
+
+export function ConfirmDialog({ open, onOpenChange, message, closeOnly = true, onConfirm, title }: ConfirmDialogProps) {
+  const { t } = useTranslation();
+  const close = () => onOpenChange(false);
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (!DISMISS_KEYS.has(event.key)) return;
+    event.preventDefault();
+    close();
+  };
+  const body = (
+    <div
+      data-message
+      className="whitespace-pre-line text-[15px] leading-relaxed"
+      dangerouslySetInnerHTML={{ __html: DOMPurify.sanitize(message) }}
+    />
+  );
+
+  return (
+    <DialogBox open={open} onOpenChange={onOpenChange} onKeyDown={onKeyDown} data-confirm-dialog>
+      {title ? (
+        <>
+          <DialogTitle className="text-lg font-semibold text-indigo dark:text-white">{title}</DialogTitle>
+          {body}
+        </>
+      ) : (
+        <DialogTitle asChild>{body}</DialogTitle>
+      )}
+      <div className="flex justify-end gap-2">
+        {closeOnly ? (
+          <Dialog.Close asChild>
+            <DialogButton>{t('button.close')}</DialogButton>
+          </Dialog.Close>
+        ) : (
+          <>
+            <Dialog.Close asChild>
+              <DialogButton variant="secondary">{t('button.cancel')}</DialogButton>
+            </Dialog.Close>
+            <DialogButton
+              onClick={() => {
+                onConfirm?.();
+                close();
+              }}
+            >
+              {t('button.confirm')}
+            </DialogButton>
+          </>
+        )}
+      </div>
+    </DialogBox>
+  );
+}

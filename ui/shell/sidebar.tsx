@@ -1,0 +1,121 @@
+import * as Dialog from '@radix-ui/react-dialog';
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useState,
+  type CSSProperties,
+  type ReactNode,
+} from 'react';
+import { TooltipProvider } from '../components/tooltip';
+import { useIsMobile } from './use-is-mobile';
+
+// A collapsible sidebar: full width, or only its icon rail when collapsed; a sheet over the page
+// on narrow windows.
+const SIDEBAR_WIDTH = '350px';
+const SIDEBAR_WIDTH_ICON = '3rem';
+const SIDEBAR_WIDTH_MOBILE = '18rem';
+const TOGGLE_KEY = 'b';
+
+interface SidebarContextValue {
+  readonly state: 'expanded' | 'collapsed';
+  readonly open: boolean;
+  setOpen(open: boolean): void;
+  readonly isMobile: boolean;
+  readonly openMobile: boolean;
+  setOpenMobile(open: boolean): void;
+  toggleSidebar(): void;
+}
+
+const SidebarContext = createContext<SidebarContextValue | null>(null);
+
+export function useSidebar(): SidebarContextValue {
+  const context = useContext(SidebarContext);
+  if (!context) throw new Error('useSidebar must be used within a SidebarProvider.');
+  return context;
+}
+
+export function SidebarProvider({ children }: { children: ReactNode }) {
+  const isMobile = useIsMobile();
+  const [open, setOpen] = useState(true);
+  const [openMobile, setOpenMobile] = useState(false);
+
+  const toggleSidebar = useCallback(() => {
+    if (isMobile) setOpenMobile((current) => !current);
+    else setOpen((current) => !current);
+  }, [isMobile]);
+
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === TOGGLE_KEY) {
+        event.preventDefault();
+        toggleSidebar();
+      }
+    };
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, [toggleSidebar]);
+
+  const value = useMemo<SidebarContextValue>(
+    () => ({ state: open ? 'expanded' : 'collapsed', open, setOpen, isMobile, openMobile, setOpenMobile, toggleSidebar }),
+    [open, isMobile, openMobile, toggleSidebar],
+  );
+  return (
+    <SidebarContext.Provider value={value}>
+      <TooltipProvider delayDuration={0}>{children}</TooltipProvider>
+    </SidebarContext.Provider>
+  );
+}
+
+/** The row that holds the sidebar and the page column; it sets the sidebar's widths. */
+export function SidebarLayout({ children }: { children: ReactNode }) {
+  const widths = {
+    '--sidebar-width': SIDEBAR_WIDTH,
+    '--sidebar-width-icon': SIDEBAR_WIDTH_ICON,
+  } as CSSProperties;
+  return (
+    <div style={widths} className="flex min-h-screen w-full">
+      {children}
+    </div>
+  );
+}
+
+export function Sidebar({ label, children }: { label: string; children: ReactNode }) {
+  const { isMobile, state, openMobile, setOpenMobile } = useSidebar();
+
+  if (isMobile) {
+    return (
+      <Dialog.Root open={openMobile} onOpenChange={setOpenMobile}>
+        <Dialog.Portal>
+          <Dialog.Overlay className="fixed inset-0 z-40 bg-black/50" />
+          <Dialog.Content
+            aria-describedby={undefined}
+            data-sidebar="sheet"
+            style={{ width: SIDEBAR_WIDTH_MOBILE }}
+            className="fixed inset-y-0 left-0 z-50 flex h-full flex-col border-r border-line/60 bg-sidebar text-foreground shadow-2xl outline-none"
+          >
+            <Dialog.Title className="sr-only">{label}</Dialog.Title>
+            {children}
+          </Dialog.Content>
+        </Dialog.Portal>
+      </Dialog.Root>
+    );
+  }
+
+  // The first box keeps the sidebar's room in the row; the second, fixed, holds its content.
+  return (
+    <aside
+      aria-label={label}
+      data-sidebar="sidebar"
+      data-state={state}
+      className="group/sidebar hidden shrink-0 md:block"
+    >
+      <div className="w-[--sidebar-width] transition-[width] duration-200 ease-linear group-data-[state=collapsed]/sidebar:w-[--sidebar-width-icon]" />
+      <div className="fixed inset-y-0 left-0 z-30 flex h-screen w-[--sidebar-width] flex-col overflow-hidden border-r border-line/60 bg-sidebar transition-[width] duration-200 ease-linear group-data-[state=collapsed]/sidebar:w-[--sidebar-width-icon]">
+        {children}
+      </div>
+    </aside>
+  );
+}
