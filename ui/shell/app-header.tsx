@@ -3,6 +3,7 @@ import type { ComponentProps } from 'react';
 import { useTranslation } from 'react-i18next';
 import { NavLink } from 'react-router';
 import { cn } from '../components/cn';
+import { VerseSearchButton } from '../sermons/search/verse-search-button';
 import { NAVIGATION_ITEMS } from './navigation';
 import { useSidebar } from './sidebar';
 import { useTheme } from './theme';
@@ -48,6 +49,7 @@ export function AppHeader() {
         ))}
       </nav>
       <div className="ml-auto flex shrink-0 items-center gap-1">
+        <VerseSearchButton />
         <HeaderButton onClick={toggleSidebar} aria-label="Toggle sidebar" data-sidebar-toggle>
           <PanelLeft className="size-5" />
         </HeaderButton>

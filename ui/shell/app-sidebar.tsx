@@ -4,6 +4,7 @@ import { cn } from '../components/cn';
 import { Tooltip } from '../components/tooltip';
 import { useLanguage } from '../i18n/language-provider';
 import { flagImageOf } from '../i18n/locale-code';
+import { SermonListPanel } from '../sermons/list/sermon-list-panel';
 import { MakerCard } from './maker-card';
 import { NAVIGATION_ITEMS } from './navigation';
 import { Sidebar, useSidebar } from './sidebar';
@@ -69,7 +70,14 @@ export function AppSidebar() {
       <div className="flex min-h-0 flex-1">
         <NavigationRail />
         {/* Room for the sermon list panel, beside the rail; not shown on narrow windows. */}
-        {!isMobile && <div data-sidebar="panel" className="min-w-0 flex-1 border-l border-line/30" />}
+        {!isMobile && (
+          <div
+            data-sidebar="panel"
+            className="min-w-0 flex-1 border-l border-line/30 group-data-[state=collapsed]/sidebar:hidden"
+          >
+            <SermonListPanel />
+          </div>
+        )}
       </div>
       <div className="border-t border-line/30 p-1">
         <MakerCard />

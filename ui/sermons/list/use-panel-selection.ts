@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useDebouncedValue } from '../../components/lists/use-debounced-value';
 import { useSermon } from '../sermon-provider';
 
@@ -13,6 +13,11 @@ export interface PanelSelection {
   open(number: string, verseNumber: string): void;
 }
 
+interface Handed {
+  number: string | null;
+  verseNumber: string | null;
+}
+
 // The sermon and verse chosen in the panel, mirrored both ways with the reading state: what the
 // reader changes shows here at once; what is typed here reaches the reader once typing pauses, so
 // the reader does not load a sermon per keystroke.
@@ -21,16 +26,36 @@ export function usePanelSelection(): PanelSelection {
   const [number, setNumber] = useState(reading.number);
   const [verseNumber, setVerseNumber] = useState(reading.verseNumber);
 
-  useEffect(() => setNumber(reading.number), [reading.number]);
-  useEffect(() => setVerseNumber(reading.verseNumber), [reading.verseNumber]);
+  // A value the panel handed over comes back through the reading state; taking it again would
+  // overwrite whatever was typed meanwhile, so it is recognised once and let pass.
+  const handed = useRef<Handed>({ number: null, verseNumber: null });
+  useEffect(() => {
+    const echo = handed.current.number === reading.number;
+    handed.current.number = null;
+    if (!echo) setNumber(reading.number);
+  }, [reading.number]);
+  useEffect(() => {
+    const echo = handed.current.verseNumber === reading.verseNumber;
+    handed.current.verseNumber = null;
+    if (!echo) setVerseNumber(reading.verseNumber);
+  }, [reading.verseNumber]);
 
   const selection = useMemo(() => ({ number, verseNumber }), [number, verseNumber]);
   const settled = useDebouncedValue(selection, SELECTION_QUIET_MS);
-  const { setNumber: readNumber, setVerseNumber: readVerse, setSearch: readSearch } = reading;
+  const { setNumber: writeNumber, setVerseNumber: writeVerse, setSearch: writeSearch } = reading;
+  // Read when the typing pause ends, not a reason to hand anything over by itself.
+  const shown = useRef(reading);
+  shown.current = reading;
   useEffect(() => {
-    if (settled.number !== '') readNumber(settled.number);
-    readVerse(settled.verseNumber);
-  }, [settled, readNumber, readVerse]);
+    if (settled.number !== '' && settled.number !== shown.current.number) {
+      handed.current.number = settled.number;
+      writeNumber(settled.number);
+    }
+    if (settled.verseNumber !== shown.current.verseNumber) {
+      handed.current.verseNumber = settled.verseNumber;
+      writeVerse(settled.verseNumber);
+    }
+  }, [settled, writeNumber, writeVerse]);
 
   // A click is no keystroke: the reader gets the sermon and its verse in the same step, and its
   // own search is cleared since it belonged to the sermon left behind.
@@ -38,11 +63,11 @@ export function usePanelSelection(): PanelSelection {
     (nextNumber: string, nextVerse: string) => {
       setNumber(nextNumber);
       setVerseNumber(nextVerse);
-      readNumber(nextNumber);
-      readVerse(nextVerse);
-      readSearch('');
+      writeNumber(nextNumber);
+      writeVerse(nextVerse);
+      writeSearch('');
     },
-    [readNumber, readVerse, readSearch],
+    [writeNumber, writeVerse, writeSearch],
   );
 
   return { number, verseNumber, setNumber, setVerseNumber, open };

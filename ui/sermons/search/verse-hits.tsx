@@ -24,7 +24,7 @@ const VerseHit = memo(function VerseHit({ hit, term, onActivate }: VerseHitProps
       </span>{' '}
       {pieces.map((piece, index) =>
         piece.match ? (
-          <mark key={index} className="rounded-sm bg-yellow-300 px-px text-black dark:bg-yellow-400">
+          <mark key={index} className="rounded-sm bg-yellow-300 text-black dark:bg-yellow-400">
             {piece.text}
           </mark>
         ) : (

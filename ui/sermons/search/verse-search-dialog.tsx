@@ -3,6 +3,7 @@ import { Search, X } from 'lucide-react';
 import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
+import { cn } from '../../components/cn';
 import { DialogBox, DialogTitle } from '../../components/dialog-box';
 import { useDebouncedValue } from '../../components/lists/use-debounced-value';
 import { useSermon } from '../sermon-provider';
@@ -69,7 +70,7 @@ function VerseSearchPanel({ onDone }: { onDone(): void }) {
               type="button"
               onClick={() => setVerseSearchTerm('')}
               aria-label={t('button.reset')}
-              className={`${iconButtonClass} absolute right-1 top-1/2 -translate-y-1/2`}
+              className={cn(iconButtonClass, 'absolute right-1 top-1/2 -translate-y-1/2')}
             >
               <X className="size-4" aria-hidden />
             </button>

@@ -1,0 +1,61 @@
+// Test support: renders a sermon feature inside the providers it needs, in French, and exposes
+// the reading state and the current path. Not part of the page.
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { render } from '@testing-library/react';
+import type { ReactElement } from 'react';
+import { MemoryRouter, useLocation } from 'react-router';
+import { TooltipProvider } from '../../components/tooltip';
+import { translator } from '../../i18n/index';
+import { LanguageProvider } from '../../i18n/language-provider';
+import { SermonProvider, useSermon } from '../sermon-provider';
+
+type ReadingState = ReturnType<typeof useSermon>;
+
+export interface TestApp {
+  /** the reading state as last rendered */
+  reading(): ReadingState;
+  path(): string;
+}
+
+// jsdom lays nothing out: the virtualised lists need a viewport and row heights to show rows.
+export function giveElementsSize(viewport = 600, row = 80) {
+  globalThis.ResizeObserver ??= class {
+    observe() {}
+    unobserve() {}
+    disconnect() {}
+  };
+  vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(viewport);
+  vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockReturnValue(row);
+}
+
+export function renderInApp(ui: ReactElement): TestApp {
+  localStorage.setItem('defauttLangue', JSON.stringify({ name: 'Français', lang: 'fr-fr', tr: 'fr' }));
+  // Failures show at once instead of after the page's retries.
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const seen: { reading?: ReadingState; path?: string } = {};
+  function Probe() {
+    seen.reading = useSermon();
+    seen.path = useLocation().pathname;
+    return null;
+  }
+  render(
+    <LanguageProvider>
+      <QueryClientProvider client={client}>
+        <SermonProvider>
+          <TooltipProvider>
+            <MemoryRouter initialEntries={['/hymns']}>
+              <Probe />
+              {ui}
+            </MemoryRouter>
+          </TooltipProvider>
+        </SermonProvider>
+      </QueryClientProvider>
+    </LanguageProvider>,
+  );
+  return { reading: () => seen.reading!, path: () => seen.path! };
+}
+
+export function resetApp() {
+  localStorage.clear();
+  void translator.changeLanguage('en');
+}

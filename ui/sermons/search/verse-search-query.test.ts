@@ -1,0 +1,56 @@
+import { installFakeHost, type FakeHost } from '../../testing/fake-host';
+import { plainTextOf } from './plain-text';
+import { searchVerses, VERSE_SEARCH_STATEMENT } from './verse-search-query';
+
+let host: FakeHost;
+beforeEach(() => {
+  host = installFakeHost();
+  host.placeDatabase('fr/zefira_fr.db');
+});
+afterEach(() => host.dispose());
+
+describe('searchVerses', () => {
+  it('runs the one statement with the term between % signs, twice, and no limit', async () => {
+    const hits = await searchVerses('fr-fr', 'moisson');
+    expect(host.statements()).toEqual([
+      {
+        query:
+          'SELECT v.id, v.sermon_id, v.number, v.title, v.content, v.verse_links, s.is_active, s.number as sermon_number ' +
+          'FROM verses v INNER JOIN sermons s ON v.sermon_id = s.id ' +
+          'WHERE s.is_active = 1 AND (v.title LIKE ? OR v.content LIKE ?) ORDER BY v.id DESC',
+        values: ['%moisson%', '%moisson%'],
+      },
+    ]);
+    expect(hits).toHaveLength(1017);
+    const ids = hits.map((hit) => hit.id);
+    expect(ids).toEqual([...ids].sort((a, b) => b - a));
+    expect(hits.every((hit) => hit.is_active === 1 && hit.sermon_number <= 64)).toBe(true);
+    expect(Object.keys(hits[0]!).sort()).toEqual(
+      ['content', 'id', 'is_active', 'number', 'sermon_id', 'sermon_number', 'title', 'verse_links'].sort(),
+    );
+  });
+
+  it('answers an empty term with no hits, without touching the database', async () => {
+    expect(await searchVerses('fr-fr', '')).toEqual([]);
+    expect(host.calls).toEqual([]);
+  });
+
+  it('matches the stored markup, tags included', async () => {
+    const hits = await searchVerses('fr-fr', 'tb-emphasis');
+    expect(hits.length).toBeGreaterThan(0);
+    expect(hits.every((hit) => !plainTextOf(hit).includes('tb-emphasis'))).toBe(true);
+    expect(VERSE_SEARCH_STATEMENT).not.toMatch(/LIMIT/);
+  });
+});
+
+describe('plainTextOf', () => {
+  it.each([
+    ['tags removed, text and line feeds kept', 'Un <i>berger</i>\n<b>compte</b>', 'Un berger\ncompte'],
+    ['entities decoded', 'Paix &amp; joie &lt;3', 'Paix & joie <3'],
+    ['a script shown as text, never run; an image never loaded', 'a<script>window.hit = 1</script><img src="x" onerror="window.hit = 2">b', 'awindow.hit = 1b'],
+    ['no content', null, ''],
+  ])('%s', (_, content, text) => {
+    expect(plainTextOf({ content })).toBe(text);
+    expect((window as { hit?: number }).hit).toBeUndefined();
+  });
+});
