@@ -155,6 +155,8 @@ void ContentServer::Impl::addRoutes() {
     using httplib::Request;
     using httplib::Response;
     m_server.set_logger(logRequest);
+    // The page calls from its own origin (tobrenn://app); the API takes no credentials.
+    m_server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
     m_server.set_exception_handler(
         [](const Request &, Response &response, std::exception_ptr error) {
             try {

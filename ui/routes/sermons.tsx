@@ -1,7 +1,5 @@
-import { useTranslation } from 'react-i18next';
-import { PageTitle } from '../components/page-title';
+import { SermonReader } from '../sermons/reader/sermon-reader';
 
 export default function SermonsPage() {
-  const { t } = useTranslation();
-  return <PageTitle>{t('home.sermon')}</PageTitle>;
+  return <SermonReader />;
 }

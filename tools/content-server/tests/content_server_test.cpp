@@ -104,6 +104,8 @@ protected:
         const httplib::Result answer = client->Get("/api/" + code + "/download-url?t=1");
         EXPECT_TRUE(answer);
         EXPECT_EQ(answer->status, 200);
+        // The page fetches from its own origin, so the answer must allow any origin.
+        EXPECT_EQ(answer->get_header_value("Access-Control-Allow-Origin"), "*");
         return target(json(answer)["download_url"].toString());
     }
 

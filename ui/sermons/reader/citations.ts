@@ -39,8 +39,8 @@ const DIGITS = /^\d+$/;
 function rangeOf(piece: string): VerseRange | null {
   const bounds = piece.split('-');
   if (bounds.length > 2 || !bounds.every((bound) => DIGITS.test(bound))) return null;
-  const [first, last = first] = bounds.map(Number);
-  return first === undefined ? null : { first, last };
+  const [first, last] = bounds.map(Number);
+  return first === undefined ? null : { first, last: last ?? first };
 }
 
 // White space is dropped first, so "12 - 14" reads as "12-14". The verse to go to is what comes

@@ -66,7 +66,8 @@ export function breakLines(root: Node): void {
 
 /** The verse's content as sanitised nodes, line breaks made; the result is never changed, only cloned. */
 export function verseFragment(content: string): DocumentFragment {
-  const fragment = DOMPurify.sanitize(content, { RETURN_DOM_FRAGMENT: true });
+  // Null only for XHTML that does not parse; verses are parsed as HTML.
+  const fragment = DOMPurify.sanitize(content, { RETURN_DOM_FRAGMENT: true }) ?? document.createDocumentFragment();
   breakLines(fragment);
   return fragment;
 }

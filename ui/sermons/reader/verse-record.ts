@@ -1,7 +1,28 @@
 import type { Row } from '../../data/sql';
 import { parseVerseLinks, type VerseLink } from '../../data/verse-links';
 import { hasVerseNumber, parseCitations, type Citation } from './citations';
-import { optionalText, requiredInteger, requiredText } from './record-fields';
+
+// Field rules of a verse row. A row that breaks one fails the whole sermon: it is never shown
+// half-right. `owner` names the row in the message ("Verse 276").
+
+function requiredInteger(row: Row, key: string, owner: string): number {
+  const value = row[key];
+  if (typeof value !== 'number' || !Number.isInteger(value)) throw new Error(`${owner}: ${key} must be an integer.`);
+  return value;
+}
+
+function requiredText(row: Row, key: string, owner: string): string {
+  const value = row[key];
+  if (typeof value !== 'string') throw new Error(`${owner}: ${key} must be text.`);
+  return value;
+}
+
+/** Text, or null when the field is null or absent. */
+function optionalText(row: Row, key: string, owner: string): string | null {
+  const value = row[key] ?? null;
+  if (value !== null && typeof value !== 'string') throw new Error(`${owner}: ${key} must be text or null.`);
+  return value;
+}
 
 export interface VerseConcordances {
   /** the verse's id */

@@ -1,0 +1,124 @@
+import { useCallback, useDeferredValue, useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
+import { useTranslation } from 'react-i18next';
+import { PageLoader } from '../../components/lists/page-loader';
+import { useLanguage } from '../../i18n/language-provider';
+import { MessageDialog } from '../../shell/message-dialog';
+import { useSermon } from '../sermon-provider';
+import type { Citation } from './citations';
+import { LanguageDownloadDialog, useLanguageDownload } from './language-download-dialog';
+import { SermonBody } from './sermon-body';
+import { useSermonByNumber } from './sermon-by-number';
+import { SermonHeading } from './sermon-heading';
+import { useSermonImage } from './sermon-image';
+import type { Sermon } from './sermon-record';
+import { firstVerseContaining, highlightedVerse, verseTarget } from './verse-target';
+
+const SEARCH_SCROLL_DELAY_MS = 100;
+
+function scrollToVerse(root: HTMLElement | null, number: number) {
+  root?.querySelector(`[data-verse-number="${number}"]`)?.scrollIntoView({ behavior: 'smooth', block: 'center' });
+}
+
+// Whenever the chosen verse or the sermon change: scroll to that verse, or say the sermon has none.
+function useGoToVerse(root: RefObject<HTMLElement>, sermon: Sermon | undefined, verseNumber: string) {
+  const [missing, setMissing] = useState<{ chapter: string; verseNumber: string } | null>(null);
+  useEffect(() => {
+    if (!sermon) return;
+    const target = verseTarget(sermon.verses, verseNumber);
+    if (target?.found) scrollToVerse(root.current, target.number);
+    else if (target) setMissing({ chapter: sermon.chapter, verseNumber });
+  }, [root, sermon, verseNumber]);
+  return { missing, dismiss: useCallback(() => setMissing(null), []) };
+}
+
+// Another content language starts over at sermon 1. The first showing keeps the reading state:
+// a sermon chosen elsewhere is the one to display.
+function useStartOverOnLanguageChange(lng: string, startOver: () => void) {
+  const shownLanguage = useRef(lng);
+  useEffect(() => {
+    if (shownLanguage.current === lng) return;
+    shownLanguage.current = lng;
+    startOver();
+  }, [lng, startOver]);
+}
+
+export interface SermonReaderProps {
+  /** The heading's media buttons (recording, PDF) for the shown sermon. */
+  readonly headerActions?: (sermon: Sermon) => ReactNode;
+}
+
+/** The page of "/sermons": the sermon of the reading state, in the current content language. */
+export function SermonReader({ headerActions }: SermonReaderProps) {
+  const { t } = useTranslation();
+  const { lng, langName } = useLanguage();
+  const { number, verseNumber, search, fontSize, setNumber, setVerseNumber, setSearch } = useSermon();
+  const root = useRef<HTMLDivElement>(null);
+
+  const download = useLanguageDownload();
+  const query = useSermonByNumber(lng, number, download.onProgress);
+  const image = useSermonImage(lng, query.data?.cover);
+  // Shown together with its image, so that nothing moves once the reader has scrolled to a verse.
+  const sermon = image.settled ? query.data : undefined;
+
+  const goTo = useGoToVerse(root, sermon, verseNumber);
+
+  useStartOverOnLanguageChange(
+    lng,
+    useCallback(() => {
+      root.current?.scrollIntoView({ block: 'start' });
+      setSearch('');
+      setVerseNumber('');
+      setNumber('1');
+    }, [setNumber, setSearch, setVerseNumber]),
+  );
+
+  const searchScroll = useRef<number>();
+  useEffect(() => () => window.clearTimeout(searchScroll.current), []);
+  const onSearch = (text: string) => {
+    setSearch(text);
+    window.clearTimeout(searchScroll.current);
+    const match = sermon && text.trim().length > 2 ? firstVerseContaining(sermon.verses, text) : undefined;
+    setVerseNumber(match ? String(match.number) : '');
+    if (match) searchScroll.current = window.setTimeout(() => scrollToVerse(root.current, match.number), SEARCH_SCROLL_DELAY_MS);
+  };
+
+  const onCitation = useCallback(
+    (citation: Citation) => {
+      if (citation.sermon_number !== 0) setNumber(String(citation.sermon_number));
+      if (citation.verse_number !== 0) setVerseNumber(String(citation.verse_number));
+    },
+    [setNumber, setVerseNumber],
+  );
+
+  // Marking every verse may take a moment on a long sermon: typing stays ahead of it.
+  const markedSearch = useDeferredValue(search);
+  const message = query.isError ? `${t('home.sermon_unvailable')} ${langName}` : t('home.waiting');
+
+  return (
+    <div ref={root} data-sermon-reader className="mx-auto w-full max-w-4xl scroll-mt-20">
+      <PageLoader loading={!sermon} message={message}>
+        {sermon && (
+          <>
+            <SermonHeading sermon={sermon} search={search} onSearch={onSearch} actions={headerActions?.(sermon)} />
+            <SermonBody
+              sermon={sermon}
+              imageUrl={image.url}
+              fontSize={fontSize}
+              highlighted={highlightedVerse(verseNumber)}
+              search={markedSearch}
+              onCitation={onCitation}
+            />
+          </>
+        )}
+      </PageLoader>
+      <LanguageDownloadDialog open={download.open} progress={download.progress} onClose={download.close} />
+      <MessageDialog
+        open={goTo.missing !== null}
+        onOpenChange={(open) => !open && goTo.dismiss()}
+        title={t('home.search_not_found_title')}
+        message={goTo.missing ? `${goTo.missing.chapter} ${t('home.search_not_found_vers_message')} ${goTo.missing.verseNumber}` : ''}
+        cancel
+      />
+    </div>
+  );
+}

@@ -1,0 +1,40 @@
+import { memo, useMemo } from 'react';
+import { cn } from '../../components/cn';
+import type { Citation } from './citations';
+import { CitationChips } from './citation-chips';
+import { markedVerseHtml, verseFragment } from './verse-html';
+import type { Verse } from './verse-record';
+
+interface VerseBlockProps {
+  readonly verse: Verse;
+  readonly fontSize: number;
+  readonly highlighted: boolean;
+  /** '' marks nothing */
+  readonly markTerm: string;
+  readonly onCitation: (citation: Citation) => void;
+}
+
+// Memoised: a search or a new chosen verse re-renders only the verses whose marks or highlight
+// change, so even the longest sermon stays whole on the page.
+export const VerseBlock = memo(function VerseBlock({ verse, fontSize, highlighted, markTerm, onCitation }: VerseBlockProps) {
+  const fragment = useMemo(() => verseFragment(verse.content), [verse.content]);
+  const html = useMemo(() => markedVerseHtml(fragment, markTerm), [fragment, markTerm]);
+  const citations = verse.concordances?.concordance ?? [];
+  return (
+    <section
+      data-verse-number={verse.number}
+      aria-current={highlighted ? 'true' : undefined}
+      style={{ fontSize }}
+      className={cn(
+        'rounded-lg px-3 py-2 leading-relaxed transition-colors duration-300',
+        highlighted && 'bg-indigo text-white dark:bg-yellow-300 dark:text-black',
+      )}
+    >
+      {verse.title && <h3 className="mb-1 font-bold">{verse.title}</h3>}
+      <div>
+        <strong>{verse.number}</strong> <span dangerouslySetInnerHTML={{ __html: html }} />
+      </div>
+      {citations.length > 0 && <CitationChips citations={citations} onCitation={onCitation} />}
+    </section>
+  );
+});
