@@ -10,7 +10,7 @@ import { isBeyondTotal } from './beyond-total';
 import { FontSizeSlider } from './font-size-slider';
 import { OrderSwitch } from './order-switch';
 import { useSermonList, type SermonListParams, type SermonOrder } from './sermon-list-query';
-import { firstVerseNumber, type SermonRecord } from './sermon-record';
+import { firstVerseNumber, type SermonRecord } from '../sermon-record';
 import { SermonRows } from './sermon-rows';
 import { SELECTION_QUIET_MS, usePanelSelection } from './use-panel-selection';
 

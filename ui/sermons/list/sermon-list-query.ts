@@ -3,7 +3,7 @@ import { fetchListPage } from '../../data/list-page';
 import { LISTS } from '../../data/lists';
 import type { PagedResult } from '../../data/paged-query';
 import { useLanguage } from '../../i18n/language-provider';
-import { checkSermonRecord, type SermonRecord } from './sermon-record';
+import { checkSermonRecord, type SermonRecord } from '../sermon-record';
 
 // The panel shows the first 500 sermons of the chosen order and offers no further pages.
 export const SERMON_LIST_SIZE = 500;

@@ -1,7 +1,7 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { memo, useEffect, useRef } from 'react';
 import { cn } from '../../components/cn';
-import type { SermonRecord } from './sermon-record';
+import type { SermonRecord } from '../sermon-record';
 
 // A row with a two-line title and a one-line subtitle; rows are measured once shown.
 const ROW_ESTIMATE_PX = 84;

@@ -1,4 +1,4 @@
-import { escapeRegExp } from './literal-pattern';
+import { escapeRegExp } from '../literal-pattern';
 
 // Cross-references as the content writes them: "[Tb.<sermon>v<verse list>]", for example
 // "[Tb.12v3-5, 8]" or "[Tb.7v 12 - 14, 20]". Pure functions, so the chips and their tests share

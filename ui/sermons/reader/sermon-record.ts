@@ -1,5 +1,5 @@
 import type { Row } from '../../data/sql';
-import { checkSermonRecord, type SermonRecord } from '../list/sermon-record';
+import { checkSermonRecord, type SermonRecord } from '../sermon-record';
 import { mergeVerseRows, toVerse, type Verse } from './verse-record';
 
 /** A sermon with its verses, in the order the database returned them, one entry per verse. */

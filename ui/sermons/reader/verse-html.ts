@@ -1,5 +1,5 @@
 import DOMPurify from 'dompurify';
-import { escapeRegExp } from './literal-pattern';
+import { escapeRegExp } from '../literal-pattern';
 
 // A verse's content goes through the DOM only: sanitised into nodes, then line breaks and search
 // marks are added to its text nodes, so markup can never be cut or forged by a search term.

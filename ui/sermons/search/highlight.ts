@@ -1,9 +1,9 @@
+import { escapeRegExp } from '../literal-pattern';
+
 export interface TextPiece {
   readonly text: string;
   readonly match: boolean;
 }
-
-const escapeRegExp = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 // Cuts text into plain and matching pieces: every occurrence of the term, taken literally and
 // without regard to case. Overlapping occurrences ("aa" in "aaa") make one matching piece.
