@@ -34,7 +34,14 @@ async function waitForLanding(page) {
 async function chooseLanguage(page, lang) {
   await click(page, `button[data-lang="${lang}"]`);
   await waitForPath(page, '/sermons');
-  await waitFor(page, 'main h1');
+  await waitForPage(page);
+}
+
+// The current page has rendered something: its title, or the sermon reader (which may still be
+// waiting for a language that is not installed).
+/** @param {Page} page */
+async function waitForPage(page) {
+  await waitFor(page, 'main > *');
 }
 
 /** @param {Page} page @param {string} selector */
@@ -167,7 +174,7 @@ describe('the interface on a wide screen', () => {
     for (const route of ['/sermons', '/hymns', '/photos', '/videos', '/biographies', '/assemblees']) {
       await click(page, `header nav a[href="${route}"], a[href="${route}"]`);
       await waitForPath(page, route);
-      await waitFor(page, 'main h1');
+      await waitForPage(page);
     }
     assert.deepEqual(
       messages.filter((message) => /security policy|refused to|pageerror|^error/i.test(message)),
@@ -206,7 +213,6 @@ describe('the interface on a wide screen', () => {
     await page.mouse.move(900, 600);
     await screenshot(page, 'frame-fr-light');
 
-    assert.equal(await text(page, 'main h1'), 'Prédications');
     assert.equal(await text(page, 'header nav a[aria-current="page"]'), 'Prédications');
     const labels = await page.$$eval('header nav a', (links) => links.map((link) => link.textContent));
     assert.deepEqual(labels.slice(1, 4), ['Biographie', 'Prédications', 'Assemblées']);
@@ -318,7 +324,7 @@ describe('the interface on a wide screen', () => {
     await page.waitForFunction(() => !document.documentElement.classList.contains('dark'));
     await page.mouse.move(900, 600);
     await screenshot(page, 'frame-en-light');
-    assert.equal(await text(page, 'main h1'), 'Sermons');
+    assert.equal(await text(page, 'header nav a[aria-current="page"]'), 'Sermons');
   });
 });
 
@@ -350,7 +356,7 @@ describe('the interface on a narrow window, with the content API out of reach', 
     const { page } = program.app();
     await click(page, 'a[href="/sermons"]');
     await waitForPath(page, '/sermons');
-    await waitFor(page, 'main h1');
+    await waitForPage(page);
     assert.equal(await isShown(page, 'header nav'), false);
     assert.equal(await page.$('[data-sidebar="panel"]'), null);
     assert.equal(await page.$('[data-sidebar="sidebar"]'), null);
