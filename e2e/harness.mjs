@@ -186,10 +186,10 @@ export async function startXvfb({ width = 1920, height = 1080 } = {}) {
 /**
  * Starts the program with a fresh HOME, removed again by stop(), or with the given one, to see
  * what a previous run kept; waits for its main window to show the page with the host bridge.
- * @param {{ home?: string, args?: string[], display?: string, timeoutMs?: number }} [options]
+ * @param {{ home?: string, args?: string[], env?: Record<string, string>, display?: string, timeoutMs?: number }} [options]
  * @returns {Promise<App>}
  */
-export async function launchApp({ home, args = [], display = process.env.DISPLAY, timeoutMs = LAUNCH_TIMEOUT_MS } = {}) {
+export async function launchApp({ home, args = [], env: extraEnv = {}, display = process.env.DISPLAY, timeoutMs = LAUNCH_TIMEOUT_MS } = {}) {
   if (!display) throw new Error('launchApp needs an X display: call startXvfb() first');
   await access(appBinary, fsConstants.X_OK).catch(() => {
     throw new Error(`no program at ${appBinary}: build it first, or set TOBRENN_BIN`);
@@ -198,7 +198,7 @@ export async function launchApp({ home, args = [], display = process.env.DISPLAY
   const port = await freePort();
 
   /** @type {NodeJS.ProcessEnv} */
-  const env = { ...process.env, HOME: appHome, DISPLAY: display, QTWEBENGINE_REMOTE_DEBUGGING: String(port) };
+  const env = { ...process.env, ...extraEnv, HOME: appHome, DISPLAY: display, QTWEBENGINE_REMOTE_DEBUGGING: String(port) };
   // Everything the program keeps must land under HOME.
   for (const name of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) delete env[name];
 
