@@ -1,10 +1,21 @@
 #include "command.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <utility>
+
 namespace tobrenn {
 
 CommandError::CommandError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
 QString CommandError::message() const { return QString::fromStdString(what()); }
+
+QByteArray jsonText(const QJsonValue &value) {
+    // Wrap in an array, write, then strip the brackets.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
 
 struct Responder::State {
     Settle settle;
@@ -15,17 +26,17 @@ Responder::Responder(Settle settle) : m_state(std::make_shared<State>()) {
     m_state->settle = std::move(settle);
 }
 
-void Responder::resolve(const QJsonValue &value) const {
+void Responder::settle(bool ok, const QByteArray &json) const {
     if (std::exchange(m_state->settled, true))
         return;
-    m_state->settle(true, value);
+    m_state->settle(ok, json);
 }
 
-void Responder::reject(const QString &reason) const {
-    if (std::exchange(m_state->settled, true))
-        return;
-    m_state->settle(false, reason);
-}
+void Responder::resolve(const QJsonValue &value) const { settle(true, jsonText(value)); }
+
+void Responder::resolveJson(QByteArray json) const { settle(true, json); }
+
+void Responder::reject(const QString &reason) const { settle(false, jsonText(reason)); }
 
 bool Responder::settled() const { return m_state->settled; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -26,19 +27,28 @@ struct ArgSpec {
     bool required = true;
 };
 
-// Answers one call exactly once; later answers are ignored. Copies share the same call.
+// One JSON value as compact text. Unlike QJsonDocument it writes any value, not only objects and
+// arrays.
+QByteArray jsonText(const QJsonValue &value);
+
+// Answers one call exactly once, as JSON text; later answers are ignored. Copies share the same
+// call.
 class Responder final {
 public:
-    using Settle = std::function<void(bool ok, const QJsonValue &value)>;
+    using Settle = std::function<void(bool ok, const QByteArray &json)>;
 
     explicit Responder(Settle settle);
 
     void resolve(const QJsonValue &value = QJsonValue::Null) const;
+    // Passes json through unchanged: the caller guarantees it is one valid JSON value.
+    void resolveJson(QByteArray json) const;
+    // The reason travels as a JSON string.
     void reject(const QString &reason) const;
     bool settled() const;
 
 private:
     struct State;
+    void settle(bool ok, const QByteArray &json) const;
     std::shared_ptr<State> m_state;
 };
 

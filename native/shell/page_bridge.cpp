@@ -8,28 +8,19 @@
 #include <QPointer>
 
 namespace tobrenn {
-namespace {
-
-QString toJsonText(const QJsonValue &value) {
-    // QJsonDocument holds only objects and arrays; wrap and strip to write any value.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
-}
-
-}  // namespace
 
 PageBridge::PageBridge(const Bridge &bridge, EventHub &events, QString windowLabel, QObject *parent)
     : QObject(parent), m_bridge(bridge), m_windowLabel(std::move(windowLabel)) {
     connect(&events, &EventHub::delivered, this, [this](const QString &event, const QJsonValue &payload) {
-        Q_EMIT delivered(event, toJsonText(payload));
+        Q_EMIT delivered(event, QString::fromUtf8(jsonText(payload)));
     });
 }
 
 void PageBridge::call(int id, const QString &command, const QString &argsJson) {
     QPointer<PageBridge> self(this);
-    const Responder responder([self, id](bool ok, const QJsonValue &value) {
+    const Responder responder([self, id](bool ok, const QByteArray &json) {
         if (self)
-            Q_EMIT self->settled(id, ok, toJsonText(value));
+            Q_EMIT self->settled(id, ok, QString::fromUtf8(json));
     });
     QJsonParseError error{};
     const QJsonDocument args = QJsonDocument::fromJson(argsJson.toUtf8(), &error);

@@ -1,6 +1,9 @@
 #include "config/permissions.h"
 #include "shell/bridge.h"
 #include "shell/command_registry.h"
+#include "shell/event_hub.h"
+#include "shell/page_bridge.h"
+#include "support/command_call.h"
 
 #include <QJsonArray>
 
@@ -27,11 +30,6 @@ public:
     }
 };
 
-struct Outcome {
-    bool ok = false;
-    QJsonValue value;
-};
-
 class BridgeTest : public ::testing::Test {
 protected:
     BridgeTest() {
@@ -43,18 +41,24 @@ protected:
         registry.addCommand(syncCommand(QStringLiteral("explode"), {}, [](const QJsonObject &) -> QJsonValue {
             throw CommandError(QStringLiteral("no such table: image_sermons"));
         }));
+        registry.addCommand(Command{QStringLiteral("written"), {}, [](const QJsonObject &, const Responder &responder) {
+                                        responder.resolveJson(kWrittenJson);
+                                    }});
     }
 
-    Outcome call(const QString &command, const QJsonValue &args, const QString &window = QStringLiteral("main")) {
-        Outcome outcome;
+    test::CallResult call(const QString &command, const QJsonValue &args,
+                          const QString &window = QStringLiteral("main")) {
+        test::CallResult outcome;
         int answers = 0;
-        bridge.call(window, command, args, Responder([&](bool ok, const QJsonValue &value) {
+        bridge.call(window, command, args, Responder([&](bool ok, const QByteArray &json) {
                         ++answers;
-                        outcome = {ok, value};
+                        outcome = test::settledWith(ok, json);
                     }));
         EXPECT_EQ(answers, 1) << "every call is answered exactly once";
         return outcome;
     }
+
+    static constexpr char kWrittenJson[] = R"({"rows":[{"b":1,"a":"x\"y"}],"done":false})";
 
     int runs = 0;
     CommandRegistry registry;
@@ -86,7 +90,7 @@ TEST_F(BridgeTest, refusesWithoutRunningTheCommand) {
         {"fs|exists", QJsonArray{"/tmp"}, "main", "invalid args for command `fs|exists`: expected an object"},
     };
     for (const auto &c : cases) {
-        const Outcome outcome = call(QString::fromLatin1(c.command), c.args, QString::fromLatin1(c.window));
+        const test::CallResult outcome = call(QString::fromLatin1(c.command), c.args, QString::fromLatin1(c.window));
         EXPECT_FALSE(outcome.ok) << c.command;
         EXPECT_EQ(outcome.value.toString(), QString::fromUtf8(c.message));
     }
@@ -94,16 +98,65 @@ TEST_F(BridgeTest, refusesWithoutRunningTheCommand) {
 }
 
 TEST_F(BridgeTest, turnsACommandErrorIntoItsPlainText) {
-    const Outcome outcome = call("explode", QJsonObject{});
+    const test::CallResult outcome = call("explode", QJsonObject{});
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.value, "no such table: image_sermons");
+}
+
+// The page parses each answer once: text written once, never a JSON string holding JSON.
+TEST_F(BridgeTest, thePageGetsEachAnswerAsJsonTextWrittenOnce) {
+    EventHub events;
+    PageBridge page(bridge, events, QStringLiteral("main"));
+    QList<std::tuple<int, bool, QString>> answers;
+    QObject::connect(&page, &PageBridge::settled, [&](int id, bool ok, const QString &json) {
+        answers.append({id, ok, json});
+    });
+    const struct {
+        const char *command;
+        const char *args;
+        bool ok;
+        const char *json;
+    } cases[] = {
+        {"written", "{}", true, kWrittenJson},
+        {"greet", R"({"name":"\"e2e\"\n"})", true, R"("Hello, \"e2e\"\n")"},
+        {"explode", "{}", false, R"("no such table: image_sermons")"},
+        {"nope", "{}", false, R"("command nope not found")"},
+    };
+    int id = 0;
+    for (const auto &c : cases) {
+        page.call(++id, QString::fromLatin1(c.command), QString::fromUtf8(c.args));
+        ASSERT_EQ(answers.size(), id) << c.command;
+        EXPECT_EQ(answers.last(), std::make_tuple(id, c.ok, QString::fromUtf8(c.json)));
+    }
+
+    page.call(++id, QStringLiteral("greet"), QStringLiteral("{"));
+    ASSERT_EQ(answers.size(), id);
+    const test::CallResult broken = test::settledWith(false, std::get<2>(answers.last()).toUtf8());
+    EXPECT_TRUE(broken.error().startsWith(QLatin1String("invalid args for command `greet`: ")))
+        << broken.error().toStdString();
+}
+
+TEST(PageBridge, sendsEventPayloadsAsJsonText) {
+    CommandRegistry registry;
+    const Bridge bridge(registry, QStringLiteral("main"), {});
+    EventHub events;
+    PageBridge page(bridge, events, QStringLiteral("main"));
+    QStringList payloads;
+    QObject::connect(&page, &PageBridge::delivered,
+                     [&](const QString &, const QString &json) { payloads.append(json); });
+    events.listen(QStringLiteral("progress"));
+    events.emitEvent(QStringLiteral("progress"), QJsonObject{{"id", "a\"b"}, {"percent", 50}});
+    events.emitEvent(QStringLiteral("progress"), QStringLiteral("done"));
+    EXPECT_EQ(payloads, (QStringList{R"({"id":"a\"b","percent":50})", R"("done")"}));
 }
 
 TEST(Grants, grantNoOpenerCommandAndEveryDatabaseCommand) {
     for (const config::Grant &grant : config::mainWindowGrants()) {
         EXPECT_NE(grant.facility, "opener");
-        if (grant.facility == "sql")
-            EXPECT_EQ(grant.commands, (QStringList{"load", "execute", "select", "close"}));
+        if (grant.facility == "sql") {
+            EXPECT_EQ(grant.commands, (QStringList{"load", "execute", "select", "close", "stream_open",
+                                                   "stream_next", "stream_close"}));
+        }
     }
 }
 

@@ -105,8 +105,8 @@ protected:
         const QJsonObject args{{"id", id}, {"url", url}, {"fileFullPath", path}};
         const Command &command = test::commandNamed(commands, QStringLiteral("download_audio"));
         EXPECT_EQ(validateArguments(command, command.name, args), QString());
-        command.handler(args, Responder([this, result](bool ok, const QJsonValue &value) {
-                            *result = {true, ok, value};
+        command.handler(args, Responder([this, result](bool ok, const QByteArray &json) {
+                            *result = test::settledWith(ok, json);
                             wake();
                         }));
         return result;

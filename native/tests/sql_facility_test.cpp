@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,20 @@ protected:
         const test::CallResult loaded = run("load", {{"db", db}});
         ASSERT_TRUE(loaded.ok) << loaded.error().toStdString();
         ASSERT_EQ(loaded.value, QJsonValue(db));
+    }
+
+    test::CallResult openStream(const QString &stream, const QString &query,
+                                const QJsonArray &values = {}) {
+        return run("stream_open",
+                   {{"db", db}, {"query", query}, {"values", values}, {"stream", stream}});
+    }
+
+    test::CallResult next(const QString &stream, int rows = 10) {
+        return run("stream_next", {{"stream", stream}, {"rows", rows}});
+    }
+
+    QString notOpen(const QString &stream) const {
+        return QStringLiteral("stream %1 is not open").arg(stream);
     }
 
     QTemporaryDir dir;
@@ -218,6 +234,225 @@ TEST_F(SqlFacilityTest, aDeletedFileIsNotServedNorRecreatedUntilItIsBack) {
     test::createDatabase(path,
                          {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)")});
     EXPECT_EQ(selectValue(QStringLiteral("SELECT count(*) AS n FROM verses"), "n"), QJsonValue(0));
+}
+
+// Seven numbered rows, made up by the query itself.
+const QString kSevenRows = QStringLiteral(
+    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 7) "
+    "SELECT x, 'verse ' || x AS text FROM n WHERE x <= ?");
+
+TEST_F(SqlFacilityTest, streamChunksAddUpToTheWholeSelectAndTheLastOneSaysDone) {
+    loadDatabase();
+    const struct {
+        int rows;  // of the query
+        int perChunk;
+        QList<int> chunkSizes;
+    } cases[] = {
+        {7, 1, {1, 1, 1, 1, 1, 1, 1}},
+        {7, 3, {3, 3, 1}},
+        {7, 7, {7}},  // the chunk that takes the last row already says done
+        {7, 100, {7}},
+        {0, 5, {0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows by " << c.perChunk);
+        ASSERT_TRUE(openStream("s", kSevenRows, {c.rows}).ok);
+        QJsonArray streamed;
+        QList<int> sizes;
+        for (bool done = false; !done && sizes.size() <= 7;) {
+            const test::CallResult chunk = next("s", c.perChunk);
+            ASSERT_TRUE(chunk.ok) << chunk.error().toStdString();
+            const QJsonArray rows = chunk.value["rows"].toArray();
+            sizes.append(rows.size());
+            for (const QJsonValue &row : rows)
+                streamed.append(row);
+            done = chunk.value["done"].toBool();
+        }
+        EXPECT_EQ(sizes, c.chunkSizes);
+        EXPECT_EQ(streamed, select(kSevenRows, {c.rows}));
+        EXPECT_EQ(next("s").error(), notOpen("s")) << "a stream that is done closes by itself";
+    }
+}
+
+TEST_F(SqlFacilityTest, streamsAreOpenedReplacedAndClosedByTheirIds) {
+    loadDatabase();
+    EXPECT_EQ(next("nope").error(), notOpen("nope"));
+    EXPECT_EQ(run("stream_close", {{"stream", "nope"}}).value, QJsonValue(false));
+
+    ASSERT_TRUE(openStream("s", kSevenRows, {7}).ok);
+    EXPECT_EQ(next("s", 2).value["rows"].toArray().size(), 2);
+    // The same id again starts the new statement.
+    const test::CallResult reopened = openStream("s", QStringLiteral("SELECT 'other' AS v"));
+    ASSERT_TRUE(reopened.ok);
+    EXPECT_TRUE(reopened.value.isNull());
+    EXPECT_EQ(next("s").value,
+              (QJsonObject{{"rows", QJsonArray{QJsonObject{{"v", "other"}}}}, {"done", true}}));
+
+    ASSERT_TRUE(openStream("s", kSevenRows, {7}).ok);
+    EXPECT_EQ(run("stream_close", {{"stream", "s"}}).value, QJsonValue(true));
+    EXPECT_EQ(run("stream_close", {{"stream", "s"}}).value, QJsonValue(false));
+    EXPECT_EQ(next("s").error(), notOpen("s"));
+}
+
+TEST_F(SqlFacilityTest, streamOpenRefusesWhatSelectRefusesWithTheSameText) {
+    const QString other = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("other.db"));
+    loadDatabase();
+    const struct {
+        QString db;
+        const char *query;
+        QJsonArray values;
+    } cases[] = {
+        {other, "SELECT 1", {}},
+        {db, "SELECT * FROM absent", {}},
+        {db, "SELECT ?1, ?2", {1}},
+        {db, "SELECT 1; SELECT 2", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.query);
+        const QJsonObject args{{"db", c.db}, {"query", c.query}, {"values", c.values}};
+        const test::CallResult selected = run("select", args);
+        ASSERT_FALSE(selected.ok);
+        QJsonObject streamArgs = args;
+        streamArgs["stream"] = "s";
+        EXPECT_EQ(run("stream_open", streamArgs).error(), selected.error());
+        EXPECT_EQ(next("s").error(), notOpen("s"));
+    }
+    ASSERT_TRUE(openStream("s", kSevenRows, {7}).ok);
+    EXPECT_FALSE(next("s", 0).ok);
+}
+
+TEST_F(SqlFacilityTest, aStepErrorRejectsTheChunkAndClosesTheStream) {
+    loadDatabase();
+    // abs() of the smallest integer overflows, on the third row only.
+    ASSERT_TRUE(openStream("s", QStringLiteral("SELECT CASE WHEN x < 3 THEN x "
+                                               "ELSE abs(-9223372036854775807 - 1) END AS v "
+                                               "FROM (%1)")
+                                    .arg(kSevenRows),
+                           {7})
+                    .ok);
+    EXPECT_TRUE(next("s", 1).ok);
+    // Reading ahead for the second chunk meets the third row.
+    const test::CallResult failed = next("s", 1);
+    EXPECT_EQ(failed.error(), QStringLiteral("integer overflow"));
+    EXPECT_EQ(next("s").error(), notOpen("s"));
+}
+
+// A statement must never outlive its connection.
+TEST_F(SqlFacilityTest, closingTheDatabaseOrReopeningItsFileFinalisesItsStreams) {
+    const QString replacement = dir.filePath(QStringLiteral("download.tmp"));
+    const struct {
+        const char *what;
+        std::function<void()> act;
+    } cases[] = {
+        {"close of the database", [&] { run("close", {{"db", db}}); }},
+        {"close of every database", [&] { run("close", {}); }},
+        {"file renamed over",
+         [&] {
+             test::createDatabase(replacement, {QStringLiteral("CREATE TABLE t (x)")});
+             std::filesystem::rename(replacement.toStdString(), path.toStdString());
+             run("select", {{"db", db}, {"query", "SELECT 1"}});
+         }},
+        {"file deleted",
+         [&] {
+             QFile::remove(path);
+             run("select", {{"db", db}, {"query", "SELECT 1"}});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::createDatabase(path, {});
+        loadDatabase();
+        ASSERT_TRUE(openStream("s", kSevenRows, {7}).ok);
+        c.act();
+        EXPECT_EQ(next("s").error(), notOpen("s"));
+    }
+}
+
+TEST_F(SqlFacilityTest, refusesToOpenMoreStreamsThanTheBound) {
+    loadDatabase();
+    for (int index = 0; index < SqlFacility::kMaxOpenStreams; ++index)
+        ASSERT_TRUE(openStream(QString::number(index), kSevenRows, {7}).ok) << index;
+    const test::CallResult refused = openStream("extra", kSevenRows, {7});
+    EXPECT_EQ(refused.error(),
+              QStringLiteral("%1 streams are open already; close one before opening another")
+                  .arg(SqlFacility::kMaxOpenStreams));
+    EXPECT_TRUE(openStream("0", kSevenRows, {7}).ok) << "replacing one is no extra";
+    ASSERT_TRUE(next("1", 7).value["done"].toBool());
+    EXPECT_TRUE(openStream("extra", kSevenRows, {7}).ok);
+}
+
+TEST_F(SqlFacilityTest, answersComeLaterOnTheCallingThreadInCallOrder) {
+    struct Answer {
+        int call;
+        bool onCallingThread;
+        test::CallResult result;
+    };
+    QList<Answer> answers;
+    int calls = 0;
+    const auto start = [&](const char *command, const QJsonObject &args) {
+        const int call = calls++;
+        test::commandNamed(commands, QString::fromLatin1(command))
+            .handler(args, Responder([&answers, call](bool ok, const QByteArray &json) {
+                         answers.append({call, QThread::currentThread() == qApp->thread(),
+                                         test::settledWith(ok, json)});
+                     }));
+    };
+    start("load", {{"db", db}});
+    start("execute", {{"db", db}, {"query", "INSERT INTO verses VALUES (3, 'third')"}});
+    start("stream_open", {{"db", db}, {"query", "SELECT number FROM verses"}, {"stream", "s"}});
+    start("select", {{"db", db}, {"query", "SELECT count(*) AS n FROM verses"}});
+    start("stream_next", {{"stream", "s"}, {"rows", 10}});
+    start("select", {{"db", db}, {"query", "nonsense"}});
+    start("close", {});
+    EXPECT_TRUE(answers.isEmpty()) << "answered before the handler returned";
+
+    ASSERT_TRUE(test::waitUntil([&] { return answers.size() == calls; }));
+    for (int index = 0; index < answers.size(); ++index) {
+        EXPECT_EQ(answers[index].call, index);
+        EXPECT_TRUE(answers[index].onCallingThread) << index;
+    }
+    EXPECT_EQ(answers[3].result.value, (QJsonArray{QJsonObject{{"n", 3}}}));
+    EXPECT_EQ(answers[4].result.value["rows"].toArray().size(), 3);
+    EXPECT_FALSE(answers[5].result.ok);
+    EXPECT_EQ(answers[6].result.value, QJsonValue(true));
+}
+
+// The select waits for another connection's lock, which only the main thread's timer lets go:
+// the answer can only come once the main thread has run the timer while the select was pending.
+TEST_F(SqlFacilityTest, theMainThreadRunsOnWhileASelectWaitsOnTheWorker) {
+    loadDatabase();
+    const SqliteDatabase writer = SqliteDatabase::open(path, SqliteDatabase::OpenFlag::ReadWrite);
+    SqliteStatement(writer, QStringLiteral("BEGIN EXCLUSIVE")).run();
+    QStringList happened;
+    QTimer::singleShot(0, [&] {
+        happened << "timer";
+        SqliteStatement(writer, QStringLiteral("COMMIT")).run();
+    });
+    const test::CallResult result =
+        run("select", {{"db", db}, {"query", "SELECT count(*) AS n FROM verses"}});
+    happened << "answer";
+    EXPECT_EQ(result.value, (QJsonArray{QJsonObject{{"n", 2}}}));
+    EXPECT_EQ(happened, (QStringList{"timer", "answer"}));
+}
+
+// Going away must neither wait for the queue nor answer through a facility that is gone.
+TEST_F(SqlFacilityTest, goesWithAStreamOpenAndCallsStillQueued) {
+    auto doomed = std::make_unique<SqlFacility>();
+    const QList<Command> own = doomed->commands();
+    const auto named = [&](const char *name) -> const Command & {
+        return test::commandNamed(own, QString::fromLatin1(name));
+    };
+    ASSERT_TRUE(test::call(named("load"), {{"db", db}}).ok);
+    ASSERT_TRUE(test::call(named("stream_open"), {{"db", db}, {"query", kSevenRows},
+                                                  {"values", QJsonArray{7}}, {"stream", "s"}})
+                    .ok);
+    int answers = 0;
+    for (int call = 0; call < 20; ++call)
+        named("select").handler({{"db", db}, {"query", kSevenRows}, {"values", QJsonArray{7}}},
+                                Responder([&answers](bool, const QByteArray &) { ++answers; }));
+    doomed.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, 0);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include "core/sqlite/sqlite_statement.h"
 
 #include <QDate>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace tobrenn {
 namespace {
@@ -12,6 +15,33 @@ namespace {
 SqliteDatabase memoryDatabase() {
     using Flag = SqliteDatabase::OpenFlag;
     return SqliteDatabase::open(QStringLiteral(":memory:"), Flag::ReadWrite | Flag::Create);
+}
+
+// The JSON text the writer makes of every row of the query.
+QByteArray writtenRows(const SqliteDatabase &database, const QString &query) {
+    SqliteStatement statement(database, query);
+    QByteArray json;
+    EXPECT_TRUE(statement.appendJsonRows(json)) << "rows left after taking all of them";
+    return json;
+}
+
+// The text the page got before the writer: row() objects written by Qt's JSON writer.
+QByteArray qtWrittenRows(const SqliteDatabase &database, const QString &query) {
+    SqliteStatement statement(database, query);
+    QJsonArray rows;
+    while (statement.step())
+        rows.append(statement.row());
+    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+}
+
+// Rows as Qt's strict parser reads them; text that is not valid JSON fails the test.
+QJsonArray parsedRows(const QByteArray &json) {
+    EXPECT_TRUE(json.isValidUtf8()) << json.toStdString();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError)
+        << error.errorString().toStdString() << " in " << json.toStdString();
+    return document.array();
 }
 
 TEST(SqliteStatement, bindsEachQtValueAsTheMatchingSqliteType) {
@@ -60,8 +90,79 @@ TEST(SqliteStatement, runsAgainWithNewValues) {
         insert.bind(1, x);
         insert.run();
     }
-    SqliteStatement sum(database, QStringLiteral("SELECT count(*) AS n, sum(x) AS total FROM t"));
-    EXPECT_EQ(sum.rows(), (QJsonArray{QJsonObject{{"n", 3}, {"total", 7}}}));
+    EXPECT_EQ(parsedRows(writtenRows(
+                  database, QStringLiteral("SELECT count(*) AS n, sum(x) AS total FROM t"))),
+              (QJsonArray{QJsonObject{{"n", 3}, {"total", 7}}}));
+}
+
+// The page must read what it read before: the text equals, byte for byte, what Qt's writer made
+// of row(), which reads text the way QString::fromUtf8 does.
+TEST(SqliteStatement, writesEachValueAsQtWroteTheRowObject) {
+    const SqliteDatabase database = memoryDatabase();
+    const auto utf8 = [](const char *hex) { return QString::fromUtf8(QByteArray::fromHex(hex)); };
+    const struct {
+        const char *expression;
+        QJsonValue expected;
+    } cases[] = {
+        {"0", 0},
+        {"-42", -42},
+        {"9007199254740993", Q_INT64_C(9007199254740993)},  // no double holds it
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"-9223372036854775807 - 1", std::numeric_limits<qint64>::min()},
+        {"2.5", 2.5},
+        {"-0.1", -0.1},
+        {"0.1 + 0.2", 0.1 + 0.2},  // every digit of the shortest text that reads back
+        {"2.0", 2.0},
+        {"1e300", 1e300},
+        {"4.9e-324", 4.9e-324},
+        {"1e999", QJsonValue::Null},  // infinity has no JSON number
+        {"-1e999", QJsonValue::Null},
+        {"NULL", QJsonValue::Null},
+        {"''", ""},
+        {"'verse'", "verse"},
+        {"'say \"amen\" \\ then'", "say \"amen\" \\ then"},
+        {"char(0, 1, 8, 9, 10, 12, 13, 31, 127)",
+         QString::fromUtf16(u"\0\x01\b\t\n\f\r\x1f\x7f", 9)},
+        {"'é ✝ 😀'", "é ✝ 😀"},
+        {"char(8232, 65279)", QString::fromUtf16(u"\u2028\ufeff")},
+        {"CAST(x'efbbbf61' AS TEXT)", "a"},  // QString::fromUtf8 drops a leading byte-order mark
+        {"CAST(x'ff' AS TEXT)", utf8("ff")},
+        {"CAST(x'61c3' AS TEXT)", utf8("61c3")},          // cut short
+        {"CAST(x'c0af' AS TEXT)", utf8("c0af")},          // overlong
+        {"CAST(x'eda080' AS TEXT)", utf8("eda080")},      // a surrogate
+        {"CAST(x'f4908080' AS TEXT)", utf8("f4908080")},  // beyond U+10FFFF
+        {"CAST(x'61ff62c3' AS TEXT)", utf8("61ff62c3")},
+        {"x''", ""},
+        {"x'00ff10'", QString::fromLatin1(QByteArray("\x00\xff\x10", 3).toBase64())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expression);
+        const QString query = QStringLiteral("SELECT %1 AS v").arg(c.expression);
+        const QByteArray json = writtenRows(database, query);
+        EXPECT_EQ(json, qtWrittenRows(database, query));
+        const QJsonArray rows = parsedRows(json);
+        ASSERT_EQ(rows.size(), 1);
+        const QJsonValue value = rows.first()[QLatin1String("v")];
+        EXPECT_EQ(value, c.expected);
+        // Equal doubles could still hide a whole number that lost its last digits.
+        EXPECT_EQ(value.toInteger(-1), c.expected.toInteger(-1));
+    }
+}
+
+// Columns in the order Qt sorts keys, so that the texts compare byte for byte.
+TEST(SqliteStatement, keysRowsByColumnNamesWrittenAsJsonAndTheLastOfARepeatedNameWins) {
+    const SqliteDatabase database = memoryDatabase();
+    const QString query = QStringLiteral(
+        "SELECT 1 AS \"\", 2 AS \"a\"\"b\", 3 AS \"back\\slash\", 4 AS \"line\nbreak\", "
+        "5 AS twice, 6 AS twice, 7 AS \"é ✝\"");
+    const QByteArray json = writtenRows(database, query);
+    EXPECT_EQ(json, qtWrittenRows(database, query));
+    EXPECT_EQ(parsedRows(json), (QJsonArray{QJsonObject{{"", 1},
+                                                        {"a\"b", 2},
+                                                        {"back\\slash", 3},
+                                                        {"line\nbreak", 4},
+                                                        {"twice", 6},
+                                                        {"é ✝", 7}}}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+#include <cmath>
 #include <utility>
 
 namespace tobrenn {
@@ -34,6 +36,53 @@ bool holdsAnotherStatement(sqlite3 *database, const char *rest, const char *end)
         rest = next;
     }
     return false;
+}
+
+// Writes valid UTF-8 as a JSON string: quotes, backslashes and control characters escaped, every
+// other byte as it is.
+void appendEscaped(QByteArray &json, QByteArrayView utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    json += '"';
+    qsizetype plain = 0;  // where the bytes not yet copied start
+    for (qsizetype at = 0; at < utf8.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        json.append(utf8.sliced(plain, at - plain));
+        plain = at + 1;
+        switch (byte) {
+            case '"': json += "\\\""; break;
+            case '\\': json += "\\\\"; break;
+            case '\b': json += "\\b"; break;
+            case '\f': json += "\\f"; break;
+            case '\n': json += "\\n"; break;
+            case '\r': json += "\\r"; break;
+            case '\t': json += "\\t"; break;
+            default:
+                json += "\\u00";
+                json += kHex[byte >> 4];
+                json += kHex[byte & 0xf];
+        }
+    }
+    json.append(utf8.sliced(plain));
+    json += '"';
+}
+
+// Text reads as QString::fromUtf8 reads it: SQLite does not check that text is UTF-8, and invalid
+// sequences must become U+FFFD to keep the answer valid JSON; a leading byte-order mark goes.
+void appendJsonString(QByteArray &json, QByteArrayView text) {
+    if (text.isValidUtf8() && !text.startsWith("\xef\xbb\xbf"))
+        appendEscaped(json, text);
+    else
+        appendEscaped(json, QString::fromUtf8(text).toUtf8());
+}
+
+template <typename Number>
+void appendNumber(QByteArray &json, Number number) {
+    // Enough for any 64-bit integer and for the shortest text of any double.
+    char digits[32];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    json.append(digits, written.ptr - digits);
 }
 
 }  // namespace
@@ -136,11 +185,72 @@ void SqliteStatement::run() {
     sqlite3_reset(m_statement);
 }
 
-QJsonArray SqliteStatement::rows() {
-    QJsonArray result;
-    while (step())
-        result.append(row());
-    return result;
+bool SqliteStatement::appendJsonRows(QByteArray &json, qint64 maxRows) {
+    const std::vector<JsonColumn> &columns = jsonColumns();
+    json += '[';
+    bool more = std::exchange(m_rowAhead, false) || step();
+    for (qint64 written = 0; more && (maxRows < 0 || written < maxRows); ++written) {
+        if (written > 0)
+            json += ',';
+        json += '{';
+        for (const JsonColumn &entry : columns) {
+            if (&entry != &columns.front())
+                json += ',';
+            json += entry.key;
+            appendJsonValue(json, entry.column);
+        }
+        json += '}';
+        more = step();
+    }
+    json += ']';
+    m_rowAhead = more;
+    return !more;
+}
+
+const std::vector<SqliteStatement::JsonColumn> &SqliteStatement::jsonColumns() {
+    if (!m_jsonColumns.empty())
+        return m_jsonColumns;
+    const int count = columnCount();
+    for (int column = 0; column < count; ++column) {
+        const QByteArrayView name(sqlite3_column_name(m_statement, column));
+        bool repeated = false;
+        for (int later = column + 1; later < count && !repeated; ++later)
+            repeated = name == QByteArrayView(sqlite3_column_name(m_statement, later));
+        if (repeated)
+            continue;
+        QByteArray key;
+        appendJsonString(key, name);
+        key += ':';
+        m_jsonColumns.push_back({column, key});
+    }
+    return m_jsonColumns;
+}
+
+void SqliteStatement::appendJsonValue(QByteArray &json, int column) const {
+    switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER: appendNumber(json, sqlite3_column_int64(m_statement, column)); break;
+        case SQLITE_FLOAT: {
+            const double number = sqlite3_column_double(m_statement, column);
+            if (std::isfinite(number))
+                appendNumber(json, number);
+            else
+                json += "null";  // as QJsonValue writes it
+            break;
+        }
+        case SQLITE_TEXT: {
+            // Ask for the bytes before their count, as the engine documents.
+            const auto *text =
+                reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+            appendJsonString(json, QByteArrayView(text, sqlite3_column_bytes(m_statement, column)));
+            break;
+        }
+        case SQLITE_BLOB:
+            json += '"';
+            json += blob(column).toBase64();
+            json += '"';
+            break;
+        default: json += "null";
+    }
 }
 
 int SqliteStatement::columnCount() const { return sqlite3_column_count(m_statement); }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -37,8 +39,13 @@ public:
     // Steps to the end, for statements whose rows do not matter. The statement can then take new
     // values and run again.
     void run();
-    // Steps to the end and collects every row.
-    QJsonArray rows();
+    // Steps through up to maxRows rows (all of them when maxRows < 0) and appends them to json as
+    // an array of objects keyed by column name (aliases included). Values keep the engine's type:
+    // integer and real numbers (a non-finite real as null), text, null; a blob becomes base64
+    // text. True once the statement has no rows left: it reads one row ahead, so the call that
+    // takes the last row already says so, and the next call starts with the row read ahead. Not
+    // to be mixed with step().
+    bool appendJsonRows(QByteArray &json, qint64 maxRows = -1);
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -50,10 +57,20 @@ public:
     QByteArray blob(int column) const;
 
 private:
+    struct JsonColumn {
+        int column;
+        QByteArray key;  // the name as a JSON string, with its colon
+    };
+
     [[noreturn]] void fail() const;
+    // Columns whose name a later column repeats are left out: the later one wins, as in an object.
+    const std::vector<JsonColumn> &jsonColumns();
+    void appendJsonValue(QByteArray &json, int column) const;
 
     sqlite3 *m_database = nullptr;
     sqlite3_stmt *m_statement = nullptr;
+    std::vector<JsonColumn> m_jsonColumns;
+    bool m_rowAhead = false;
 };
 
 }  // namespace tobrenn

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -24,6 +26,8 @@ const QString kScheme = QStringLiteral("sqlite:");
 const QString kDb = QStringLiteral("db");
 const QString kQuery = QStringLiteral("query");
 const QString kValues = QStringLiteral("values");
+const QString kStream = QStringLiteral("stream");
+const QString kRows = QStringLiteral("rows");
 
 // Which file a path names: a rename over the path or a delete and re-create gives another one.
 struct FileIdentity {
@@ -63,31 +67,42 @@ QString databasePath(const QString &db) {
     return path;
 }
 
-}  // namespace
+std::unique_ptr<SqliteStatement> boundStatement(const SqliteDatabase &database,
+                                                const QJsonObject &args) {
+    auto statement = std::make_unique<SqliteStatement>(database, args[kQuery].toString());
+    statement->bindAll(args[kValues].toArray());
+    return statement;
+}
 
-struct SqlFacility::Connection {
+struct Connection {
     explicit Connection(QString path) : path(std::move(path)) {}
 
     // The connection to the file at the path now: opened again if another file took its place.
     SqliteDatabase &current();
+    // Its streams go first: a statement must not outlive its connection.
+    void drop();
 
     QString path;
     FileIdentity identity;
     std::optional<SqliteDatabase> database;
+    // Open streams by the page's id. Declared after the database, so they are finalised before it.
+    std::map<QString, std::unique_ptr<SqliteStatement>> streams;
 };
 
-SqliteDatabase &SqlFacility::Connection::current() {
+SqliteDatabase &Connection::current() {
     // Taken before opening: a file swapped in meanwhile then shows as a change next time.
     const std::optional<FileIdentity> present = identityOf(path);
     if (!present) {
-        database.reset();
+        drop();
         throw CommandError(QStringLiteral("database file %1 does not exist").arg(path));
     }
     if (!database || *present != identity) {
-        database.reset();
+        drop();
         try {
-            // Never with Create: a missing file must not turn into an empty database.
-            database = SqliteDatabase::open(path, SqliteDatabase::OpenFlag::ReadWrite);
+            // Never with Create: a missing file must not turn into an empty database. Only the
+            // worker thread uses the connection.
+            using Flag = SqliteDatabase::OpenFlag;
+            database = SqliteDatabase::open(path, Flag::ReadWrite | Flag::NoMutex);
         } catch (const SqliteError &error) {
             throw CommandError(
                 QStringLiteral("cannot open database file %1: %2").arg(path, error.message()));
@@ -97,10 +112,39 @@ SqliteDatabase &SqlFacility::Connection::current() {
     return *database;
 }
 
-SqlFacility::SqlFacility() = default;
-SqlFacility::~SqlFacility() = default;
+void Connection::drop() {
+    streams.clear();
+    database.reset();
+}
 
-void SqlFacility::load(const QString &db) {
+}  // namespace
+
+// The state behind the commands. It lives on the worker thread and only that thread touches it.
+class SqlFacility::Worker final : public QObject {
+public:
+    void load(const QString &db);
+    QByteArray select(const QJsonObject &args);
+    QJsonObject execute(const QJsonObject &args);
+    // An empty db closes every connection.
+    bool close(const QString &db);
+
+    // An open stream of the same id is finalised first.
+    void openStream(const QJsonObject &args);
+    // {"rows":[...],"done":...}; a stream that is done, or failed, closes by itself.
+    QByteArray nextRows(const QString &stream, qint64 rows);
+    bool closeStream(const QString &stream);
+
+private:
+    // A loaded database's connection, reopened first if the file at its path changed.
+    SqliteDatabase &database(const QString &db);
+    // The connection that holds the stream, or null.
+    Connection *holderOf(const QString &stream);
+    int openStreamCount() const;
+
+    std::map<QString, std::unique_ptr<Connection>> m_connections;
+};
+
+void SqlFacility::Worker::load(const QString &db) {
     if (const auto entry = m_connections.find(db); entry != m_connections.end()) {
         entry->second->current();
         return;
@@ -110,14 +154,27 @@ void SqlFacility::load(const QString &db) {
     m_connections.emplace(db, std::move(connection));
 }
 
-SqliteDatabase &SqlFacility::database(const QString &db) {
+SqliteDatabase &SqlFacility::Worker::database(const QString &db) {
     const auto entry = m_connections.find(db);
     if (entry == m_connections.end())
         throw CommandError(QStringLiteral("database %1 is not loaded").arg(db));
     return entry->second->current();
 }
 
-bool SqlFacility::close(const QString &db) {
+QByteArray SqlFacility::Worker::select(const QJsonObject &args) {
+    QByteArray json;
+    boundStatement(database(args[kDb].toString()), args)->appendJsonRows(json);
+    return json;
+}
+
+QJsonObject SqlFacility::Worker::execute(const QJsonObject &args) {
+    const SqliteDatabase &target = database(args[kDb].toString());
+    boundStatement(target, args)->run();
+    return {{QStringLiteral("rowsAffected"), target.changes()},
+            {QStringLiteral("lastInsertId"), target.lastInsertRowId()}};
+}
+
+bool SqlFacility::Worker::close(const QString &db) {
     if (!db.isEmpty())
         return m_connections.erase(db) > 0;
     const bool any = !m_connections.empty();
@@ -125,38 +182,141 @@ bool SqlFacility::close(const QString &db) {
     return any;
 }
 
-QJsonArray SqlFacility::select(const QJsonObject &args) {
-    SqliteStatement statement(database(args[kDb].toString()), args[kQuery].toString());
-    statement.bindAll(args[kValues].toArray());
-    return statement.rows();
+void SqlFacility::Worker::openStream(const QJsonObject &args) {
+    const QString stream = args[kStream].toString();
+    closeStream(stream);
+    const QString db = args[kDb].toString();
+    std::unique_ptr<SqliteStatement> statement = boundStatement(database(db), args);
+    if (openStreamCount() >= kMaxOpenStreams)
+        throw CommandError(
+            QStringLiteral("%1 streams are open already; close one before opening another")
+                .arg(kMaxOpenStreams));
+    m_connections.at(db)->streams.emplace(stream, std::move(statement));
 }
 
-QJsonObject SqlFacility::execute(const QJsonObject &args) {
-    const SqliteDatabase &target = database(args[kDb].toString());
-    SqliteStatement statement(target, args[kQuery].toString());
-    statement.bindAll(args[kValues].toArray());
-    statement.run();
-    return {{QStringLiteral("rowsAffected"), target.changes()},
-            {QStringLiteral("lastInsertId"), target.lastInsertRowId()}};
+QByteArray SqlFacility::Worker::nextRows(const QString &stream, qint64 rows) {
+    if (rows < 1)
+        throw CommandError(QStringLiteral("rows must be 1 or more, not %1").arg(rows));
+    Connection *holder = holderOf(stream);
+    if (!holder)
+        throw CommandError(QStringLiteral("stream %1 is not open").arg(stream));
+    const auto entry = holder->streams.find(stream);
+    QByteArray json = "{\"rows\":";
+    bool done = true;
+    try {
+        done = entry->second->appendJsonRows(json, rows);
+    } catch (...) {
+        holder->streams.erase(entry);
+        throw;
+    }
+    if (done)
+        holder->streams.erase(entry);
+    json += done ? ",\"done\":true}" : ",\"done\":false}";
+    return json;
+}
+
+bool SqlFacility::Worker::closeStream(const QString &stream) {
+    Connection *holder = holderOf(stream);
+    return holder && holder->streams.erase(stream) > 0;
+}
+
+Connection *SqlFacility::Worker::holderOf(const QString &stream) {
+    for (const auto &[db, connection] : m_connections)
+        if (connection->streams.contains(stream))
+            return connection.get();
+    return nullptr;
+}
+
+int SqlFacility::Worker::openStreamCount() const {
+    int count = 0;
+    for (const auto &[db, connection] : m_connections)
+        count += static_cast<int>(connection->streams.size());
+    return count;
+}
+
+SqlFacility::SqlFacility() : m_worker(new Worker) {
+    m_thread.setObjectName(QStringLiteral("sql"));
+    m_worker->moveToThread(&m_thread);
+    // Deleted on its own thread, after its last command: statements and connections close there.
+    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+}
+
+SqlFacility::~SqlFacility() {
+    // Commands still waiting are dropped unanswered; the one running finishes first.
+    m_thread.quit();
+    m_thread.wait();
+}
+
+Command SqlFacility::command(const QString &name, QList<ArgSpec> args, Work work) {
+    return Command{name, std::move(args),
+                   [this, work = std::move(work)](const QJsonObject &callArgs,
+                                                  const Responder &responder) {
+                       post(work, callArgs, responder);
+                   }};
+}
+
+void SqlFacility::post(const Work &work, const QJsonObject &args, Responder responder) {
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, work, args, responder = std::move(responder)]() mutable {
+            QByteArray json;
+            std::optional<QString> failure;
+            try {
+                json = work(*m_worker, args);
+            } catch (const std::exception &error) {
+                failure = QString::fromUtf8(error.what());
+            }
+            QMetaObject::invokeMethod(
+                &m_answers,
+                [responder = std::move(responder), json = std::move(json),
+                 failure = std::move(failure)] {
+                    if (failure)
+                        responder.reject(*failure);
+                    else
+                        responder.resolveJson(json);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 QList<Command> SqlFacility::commands() {
     const ArgSpec db{kDb, ArgType::String};
     const ArgSpec query{kQuery, ArgType::String};
     const ArgSpec values{kValues, ArgType::Array, false};
+    const ArgSpec stream{kStream, ArgType::String};
     return {
-        syncCommand(QStringLiteral("load"), {db},
-                    [this](const QJsonObject &args) {
-                        load(args[kDb].toString());
-                        return args[kDb];
-                    }),
-        syncCommand(QStringLiteral("select"), {db, query, values},
-                    [this](const QJsonObject &args) { return select(args); }),
-        syncCommand(QStringLiteral("execute"), {db, query, values},
-                    [this](const QJsonObject &args) { return execute(args); }),
-        syncCommand(QStringLiteral("close"), {{kDb, ArgType::String, false}},
-                    [this](const QJsonObject &args) { return close(args[kDb].toString()); }),
+        command(QStringLiteral("load"), {db},
+                [](Worker &worker, const QJsonObject &args) {
+                    worker.load(args[kDb].toString());
+                    return jsonText(args[kDb]);
+                }),
+        command(QStringLiteral("select"), {db, query, values},
+                [](Worker &worker, const QJsonObject &args) { return worker.select(args); }),
+        command(QStringLiteral("execute"), {db, query, values},
+                [](Worker &worker, const QJsonObject &args) {
+                    return jsonText(worker.execute(args));
+                }),
+        command(QStringLiteral("close"), {{kDb, ArgType::String, false}},
+                [](Worker &worker, const QJsonObject &args) {
+                    return jsonText(worker.close(args[kDb].toString()));
+                }),
+        command(QStringLiteral("stream_open"), {db, query, values, stream},
+                [](Worker &worker, const QJsonObject &args) {
+                    worker.openStream(args);
+                    return jsonText(QJsonValue::Null);
+                }),
+        command(QStringLiteral("stream_next"), {stream, {kRows, ArgType::Integer}},
+                [](Worker &worker, const QJsonObject &args) {
+                    return worker.nextRows(args[kStream].toString(), args[kRows].toInteger());
+                }),
+        command(QStringLiteral("stream_close"), {stream},
+                [](Worker &worker, const QJsonObject &args) {
+                    return jsonText(worker.closeStream(args[kStream].toString()));
+                }),
     };
 }
 
 }  // namespace tobrenn
+

@@ -2,17 +2,21 @@
 
 #include "shell/facility.h"
 
-#include <map>
-#include <memory>
+#include <QObject>
+#include <QThread>
 
 namespace tobrenn {
 
-class SqliteDatabase;
-
 // SQLite files the page has loaded, keyed by "sqlite:<absolute path>". A connection always serves
 // the file that is at its path now: a file renamed over is reopened, a deleted one is not served.
+// Every command runs on one worker thread, in the order of the calls, and is answered on the
+// thread that made the facility; the connections and open streams live on the worker alone.
 class SqlFacility final : public Facility {
 public:
+    // How many streams may be open at once, so a page that forgets to close them cannot pile up
+    // statements.
+    static constexpr int kMaxOpenStreams = 16;
+
     SqlFacility();
     ~SqlFacility() override;
     SqlFacility(const SqlFacility &) = delete;
@@ -22,17 +26,17 @@ public:
     QList<Command> commands() override;
 
 private:
-    struct Connection;
+    class Worker;
+    // The answer as JSON text; an exception rejects the call with its text.
+    using Work = std::function<QByteArray(Worker &worker, const QJsonObject &args)>;
 
-    void load(const QString &db);
-    // The loaded database's connection, reopened first if the file at its path changed.
-    SqliteDatabase &database(const QString &db);
-    QJsonArray select(const QJsonObject &args);
-    QJsonObject execute(const QJsonObject &args);
-    // An empty db closes every connection.
-    bool close(const QString &db);
+    Command command(const QString &name, QList<ArgSpec> args, Work work);
+    // Runs the work on the worker thread, then settles the call on this facility's thread.
+    void post(const Work &work, const QJsonObject &args, Responder responder);
 
-    std::map<QString, std::unique_ptr<Connection>> m_connections;
+    QThread m_thread;
+    Worker *m_worker;  // lives on m_thread, deleted there when it finishes
+    QObject m_answers;  // lives on this thread: answers are settled through it
 };
 
 }  // namespace tobrenn

@@ -1,18 +1,15 @@
 #pragma once
 
 // Helpers shared by the updater tests: key pairs and signatures made by the real minisign tool,
-// tar.gz packages written entry by entry, a loopback HTTP server, and waiting for a command that
-// answers later.
+// tar.gz packages written entry by entry and a loopback HTTP server.
 
 #include "support/command_call.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -149,21 +146,5 @@ private:
     int m_port = 0;
     std::thread m_thread;
 };
-
-// Calls a command that answers later and runs the event loop until it has; a call still
-// unanswered after a minute comes back unsettled instead of hanging the suite.
-inline CallResult callAndWait(const Command &command, const QJsonObject &args = {}) {
-    CallResult result;
-    QEventLoop loop;
-    command.handler(args, Responder([&](bool ok, const QJsonValue &value) {
-                        result = {true, ok, value};
-                        loop.quit();
-                    }));
-    if (!result.settled) {
-        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return result;
-}
 
 }  // namespace tobrenn::test
