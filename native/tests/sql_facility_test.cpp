@@ -368,17 +368,16 @@ TEST_F(SqlFacilityTest, closingTheDatabaseOrReopeningItsFileFinalisesItsStreams)
     }
 }
 
-TEST_F(SqlFacilityTest, refusesToOpenMoreStreamsThanTheBound) {
+TEST_F(SqlFacilityTest, closesTheOldestStreamBeyondTheBound) {
     loadDatabase();
     for (int index = 0; index < SqlFacility::kMaxOpenStreams; ++index)
         ASSERT_TRUE(openStream(QString::number(index), kSevenRows, {7}).ok) << index;
-    const test::CallResult refused = openStream("extra", kSevenRows, {7});
-    EXPECT_EQ(refused.error(),
-              QStringLiteral("%1 streams are open already; close one before opening another")
-                  .arg(SqlFacility::kMaxOpenStreams));
     EXPECT_TRUE(openStream("0", kSevenRows, {7}).ok) << "replacing one is no extra";
-    ASSERT_TRUE(next("1", 7).value["done"].toBool());
-    EXPECT_TRUE(openStream("extra", kSevenRows, {7}).ok);
+    ASSERT_TRUE(openStream("extra", kSevenRows, {7}).ok);
+    // "0" was opened again, so "1" is now the oldest.
+    EXPECT_EQ(next("1").error(), notOpen("1"));
+    for (const char *stillOpen : {"0", "2", "extra"})
+        EXPECT_TRUE(next(stillOpen, 7).value["done"].toBool()) << stillOpen;
 }
 
 TEST_F(SqlFacilityTest, answersComeLaterOnTheCallingThreadInCallOrder) {

@@ -74,6 +74,11 @@ std::unique_ptr<SqliteStatement> boundStatement(const SqliteDatabase &database,
     return statement;
 }
 
+struct OpenStream {
+    std::unique_ptr<SqliteStatement> statement;
+    quint64 serial = 0;  // order of opening, to find the oldest
+};
+
 struct Connection {
     explicit Connection(QString path) : path(std::move(path)) {}
 
@@ -86,7 +91,7 @@ struct Connection {
     FileIdentity identity;
     std::optional<SqliteDatabase> database;
     // Open streams by the page's id. Declared after the database, so they are finalised before it.
-    std::map<QString, std::unique_ptr<SqliteStatement>> streams;
+    std::map<QString, OpenStream> streams;
 };
 
 SqliteDatabase &Connection::current() {
@@ -140,8 +145,10 @@ private:
     // The connection that holds the stream, or null.
     Connection *holderOf(const QString &stream);
     int openStreamCount() const;
+    void closeOldestStream();
 
     std::map<QString, std::unique_ptr<Connection>> m_connections;
+    quint64 m_streamsOpened = 0;
 };
 
 void SqlFacility::Worker::load(const QString &db) {
@@ -187,11 +194,24 @@ void SqlFacility::Worker::openStream(const QJsonObject &args) {
     closeStream(stream);
     const QString db = args[kDb].toString();
     std::unique_ptr<SqliteStatement> statement = boundStatement(database(db), args);
+    // A page that reloads mid-stream never closes its streams; the oldest gives way, so the
+    // bound never shuts streaming off.
     if (openStreamCount() >= kMaxOpenStreams)
-        throw CommandError(
-            QStringLiteral("%1 streams are open already; close one before opening another")
-                .arg(kMaxOpenStreams));
-    m_connections.at(db)->streams.emplace(stream, std::move(statement));
+        closeOldestStream();
+    m_connections.at(db)->streams.emplace(stream, OpenStream{std::move(statement), ++m_streamsOpened});
+}
+
+void SqlFacility::Worker::closeOldestStream() {
+    std::map<QString, OpenStream> *oldestIn = nullptr;
+    std::map<QString, OpenStream>::iterator oldest;
+    for (const auto &[db, connection] : m_connections)
+        for (auto entry = connection->streams.begin(); entry != connection->streams.end(); ++entry)
+            if (!oldestIn || entry->second.serial < oldest->second.serial) {
+                oldestIn = &connection->streams;
+                oldest = entry;
+            }
+    if (oldestIn)
+        oldestIn->erase(oldest);
 }
 
 QByteArray SqlFacility::Worker::nextRows(const QString &stream, qint64 rows) {
@@ -204,7 +224,7 @@ QByteArray SqlFacility::Worker::nextRows(const QString &stream, qint64 rows) {
     QByteArray json = "{\"rows\":";
     bool done = true;
     try {
-        done = entry->second->appendJsonRows(json, rows);
+        done = entry->second.statement->appendJsonRows(json, rows);
     } catch (...) {
         holder->streams.erase(entry);
         throw;

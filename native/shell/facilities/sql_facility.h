@@ -13,8 +13,8 @@ namespace tobrenn {
 // thread that made the facility; the connections and open streams live on the worker alone.
 class SqlFacility final : public Facility {
 public:
-    // How many streams may be open at once, so a page that forgets to close them cannot pile up
-    // statements.
+    // How many streams may be open at once; opening one more closes the oldest, so a page that
+    // forgets to close them cannot pile up statements.
     static constexpr int kMaxOpenStreams = 16;
 
     SqlFacility();
