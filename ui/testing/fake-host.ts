@@ -22,6 +22,9 @@ const ARGUMENTS: Record<string, Record<string, ArgType>> = {
   'fs|remove': { path: 'string', 'baseDir?': 'string', 'recursive?': 'boolean' },
   'sql|load': { db: 'string' },
   'sql|select': { db: 'string', query: 'string', 'values?': 'array' },
+  'sql|stream_open': { db: 'string', query: 'string', 'values?': 'array', stream: 'string' },
+  'sql|stream_next': { stream: 'string', rows: 'number' },
+  'sql|stream_close': { stream: 'string' },
 };
 
 const TYPE_NAMES: Record<ArgType, string> = {
@@ -64,7 +67,7 @@ export interface FakeHost {
   readonly calls: HostCall[];
   // Copies a generated database into the application-data folder; answers its absolute path.
   placeDatabase(relativePath: string, fixture?: string): string;
-  // The statements run through sql|select, in order.
+  // The statements run through sql|select or opened as streams, in order.
   statements(): { query: string; values: unknown[] }[];
   emit(event: string, payload: unknown): void;
   dispose(): void;
@@ -144,7 +147,7 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
     },
     statements: () =>
       calls
-        .filter((call) => call.command === 'sql|select')
+        .filter((call) => call.command === 'sql|select' || call.command === 'sql|stream_open')
         .map((call) => ({ query: String(call.args.query), values: (call.args.values ?? []) as unknown[] })),
     emit: (event, payload) => listeners.get(event)?.forEach((handler) => handler(payload)),
     dispose() {

@@ -11,6 +11,16 @@ interface LoadedDatabase {
   connection: Connection | null;
 }
 
+// A streamed select reads through a connection of its own: better-sqlite3 keeps a connection busy,
+// refusing writes and closing, while one of its statements is being iterated.
+interface OpenStream {
+  readonly db: string;
+  readonly connection: Connection;
+  readonly rows: IterableIterator<Record<string, unknown>>;
+}
+
+const MAX_OPEN_STREAMS = 16;
+
 // Which file a path names now: a rename over it or a delete and re-create gives another one.
 function identityOf(path: string): string | null {
   try {
@@ -44,20 +54,35 @@ function plainRow(row: Record<string, unknown>): Record<string, unknown> {
 }
 
 // The sql facility and fetch_blob on better-sqlite3. Like the host it never creates a missing
-// file, and a connection is opened again when another file took the path's place.
+// file, and a connection is opened again when another file took the path's place; the streams of
+// a database end with its connection.
 export function sqlCommands(): { commands: Record<string, Handler>; closeAll(): void } {
   const loaded = new Map<string, LoadedDatabase>();
+  const streams = new Map<string, OpenStream>();
 
-  const current = (entry: LoadedDatabase): Connection => {
+  const closeStream = (id: string): boolean => {
+    const stream = streams.get(id);
+    if (!stream) return false;
+    streams.delete(id);
+    stream.rows.return?.();
+    stream.connection.close();
+    return true;
+  };
+
+  const dropConnection = (db: string, entry: LoadedDatabase) => {
+    for (const [id, stream] of streams) if (stream.db === db) closeStream(id);
+    entry.connection?.close();
+    entry.connection = null;
+  };
+
+  const current = (db: string, entry: LoadedDatabase): Connection => {
     const identity = identityOf(entry.path);
     if (identity === null) {
-      entry.connection?.close();
-      entry.connection = null;
+      dropConnection(db, entry);
       throw `database file ${entry.path} does not exist`;
     }
     if (!entry.connection || identity !== entry.identity) {
-      entry.connection?.close();
-      entry.connection = null;
+      dropConnection(db, entry);
       try {
         entry.connection = new Database(entry.path, { fileMustExist: true });
       } catch (error) {
@@ -72,23 +97,29 @@ export function sqlCommands(): { commands: Record<string, Handler>; closeAll(): 
     const db = String(args.db);
     const existing = loaded.get(db);
     if (existing) {
-      current(existing);
+      current(db, existing);
       return db;
     }
     const path = db.startsWith('sqlite:') ? db.slice('sqlite:'.length) : '';
     if (!isAbsolute(path)) throw `database \`${db}\` must be written sqlite:<absolute path>`;
     const entry: LoadedDatabase = { path, identity: '', connection: null };
-    current(entry);
+    current(db, entry);
     loaded.set(db, entry);
     return db;
   };
 
+  const loadedEntry = (db: string): LoadedDatabase => {
+    const entry = loaded.get(db);
+    if (!entry) throw `database ${db} is not loaded`;
+    return entry;
+  };
+
   const select = (args: Args) => {
-    const entry = loaded.get(String(args.db));
-    if (!entry) throw `database ${String(args.db)} is not loaded`;
+    const db = String(args.db);
+    const entry = loadedEntry(db);
     const query = String(args.query);
     try {
-      const statement = current(entry).prepare(query);
+      const statement = current(db, entry).prepare(query);
       const values = bindable(args.values, query);
       if (!statement.reader) {
         statement.run(values);
@@ -98,6 +129,51 @@ export function sqlCommands(): { commands: Record<string, Handler>; closeAll(): 
     } catch (error) {
       throw message(error);
     }
+  };
+
+  const streamOpen = (args: Args) => {
+    const db = String(args.db);
+    const id = String(args.stream);
+    const entry = loadedEntry(db);
+    const query = String(args.query);
+    // Opening an id again replaces its stream.
+    closeStream(id);
+    // Beyond the bound the oldest stream gives way, as in the host.
+    if (streams.size >= MAX_OPEN_STREAMS) closeStream(streams.keys().next().value!);
+    let connection: Connection | null = null;
+    try {
+      current(db, entry);
+      connection = new Database(entry.path, { fileMustExist: true, readonly: true });
+      const rows = connection.prepare(query).iterate(bindable(args.values, query)) as IterableIterator<Record<string, unknown>>;
+      streams.set(id, { db, connection, rows });
+      return null;
+    } catch (error) {
+      connection?.close();
+      throw message(error);
+    }
+  };
+
+  const streamNext = (args: Args) => {
+    const id = String(args.stream);
+    const stream = streams.get(id);
+    if (!stream) throw `stream ${id} is not open`;
+    const wanted = Number(args.rows);
+    if (!Number.isInteger(wanted) || wanted < 1) throw `rows must be 1 or more, not ${String(args.rows)}`;
+    const rows: Record<string, unknown>[] = [];
+    try {
+      while (rows.length < wanted) {
+        const step = stream.rows.next();
+        if (step.done) {
+          closeStream(id);
+          return { rows, done: true };
+        }
+        rows.push(plainRow(step.value));
+      }
+    } catch (error) {
+      closeStream(id);
+      throw message(error);
+    }
+    return { rows, done: false };
   };
 
   const fetchBlob = (args: Args) => {
@@ -122,9 +198,16 @@ export function sqlCommands(): { commands: Record<string, Handler>; closeAll(): 
   };
 
   return {
-    commands: { 'sql|load': load, 'sql|select': select, fetch_blob: fetchBlob },
+    commands: {
+      'sql|load': load,
+      'sql|select': select,
+      'sql|stream_open': streamOpen,
+      'sql|stream_next': streamNext,
+      'sql|stream_close': (args) => closeStream(String(args.stream)),
+      fetch_blob: fetchBlob,
+    },
     closeAll: () => {
-      for (const entry of loaded.values()) entry.connection?.close();
+      for (const [db, entry] of loaded) dropConnection(db, entry);
       loaded.clear();
     },
   };

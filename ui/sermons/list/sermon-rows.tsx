@@ -1,6 +1,6 @@
-import { useVirtualizer } from '@tanstack/react-virtual';
-import { memo, useEffect, useRef } from 'react';
+import { memo } from 'react';
 import { cn } from '../../components/cn';
+import { VirtualList } from '../../components/virtual-list';
 import type { SermonRecord } from '../sermon-record';
 
 // A row with a two-line title and a one-line subtitle; rows are measured once shown.
@@ -54,42 +54,23 @@ interface SermonRowsProps {
   onActivate(sermon: SermonRecord): void;
 }
 
-// Only the rows in view are in the document, so 500 sermons scroll as lightly as ten.
+// The chosen sermon stays in sight: after a reload, an order change or a jump from the reader.
 export function SermonRows({ sermons, activeNumber, label, onActivate }: SermonRowsProps) {
-  const scrollRef = useRef<HTMLDivElement>(null);
-  const virtualizer = useVirtualizer({
-    count: sermons.length,
-    getScrollElement: () => scrollRef.current,
-    estimateSize: () => ROW_ESTIMATE_PX,
-    getItemKey: (index) => sermons[index]?.id ?? index,
-    overscan: 6,
-  });
-
-  // The chosen sermon stays in sight: after a reload, an order change or a jump from the reader.
   const activeIndex = sermons.findIndex((sermon) => String(sermon.number) === activeNumber);
-  useEffect(() => {
-    if (activeIndex >= 0) virtualizer.scrollToIndex(activeIndex, { align: 'auto' });
-  }, [activeIndex, virtualizer]);
-
   return (
-    <div ref={scrollRef} className="min-h-0 flex-1 overflow-y-auto overscroll-contain px-2 pb-2" data-sermon-rows>
-      <div role="list" aria-label={label} className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
-        {virtualizer.getVirtualItems().map((item) => {
-          const sermon = sermons[item.index]!;
-          return (
-            <div
-              key={item.key}
-              role="listitem"
-              data-index={item.index}
-              ref={virtualizer.measureElement}
-              className="absolute left-0 top-0 w-full pb-1"
-              style={{ transform: `translateY(${item.start}px)` }}
-            >
-              <SermonRow sermon={sermon} active={item.index === activeIndex} onActivate={onActivate} />
-            </div>
-          );
-        })}
-      </div>
-    </div>
+    <VirtualList
+      items={sermons}
+      label={label}
+      estimateSize={ROW_ESTIMATE_PX}
+      overscan={6}
+      itemKey={(sermon) => sermon.id}
+      scrollToIndex={activeIndex}
+      className="px-2 pb-2"
+      itemClassName="pb-1"
+      data-sermon-rows
+      renderItem={(sermon, index) => (
+        <SermonRow sermon={sermon} active={index === activeIndex} onActivate={onActivate} />
+      )}
+    />
   );
 }

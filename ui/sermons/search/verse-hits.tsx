@@ -1,5 +1,5 @@
-import { useVirtualizer } from '@tanstack/react-virtual';
-import { Fragment, memo, useEffect, useMemo, useRef } from 'react';
+import { Fragment, memo, useMemo } from 'react';
+import { VirtualList } from '../../components/virtual-list';
 import { splitHighlights } from './highlight';
 import { plainTextOf } from './plain-text';
 import type { VerseSearchHit } from './verse-search-query';
@@ -10,6 +10,7 @@ interface VerseHitProps {
   onActivate(hit: VerseSearchHit): void;
 }
 
+// The plain text and its marks are worked out here, for the hits shown, never for all of them.
 const VerseHit = memo(function VerseHit({ hit, term, onActivate }: VerseHitProps) {
   const pieces = useMemo(() => splitHighlights(plainTextOf(hit), term), [hit, term]);
   return (
@@ -43,39 +44,22 @@ interface VerseHitsProps {
   onActivate(hit: VerseSearchHit): void;
 }
 
-// Only the hits in view are in the document: a one-letter term finds most of the verses.
+// Only the hits in view are in the document: a one-letter term finds most of the verses. The list
+// grows while the hits stream in; the hits of a new term start at the top.
 export function VerseHits({ hits, term, fontSize, label, onActivate }: VerseHitsProps) {
-  const scrollRef = useRef<HTMLDivElement>(null);
-  const virtualizer = useVirtualizer({
-    count: hits.length,
-    getScrollElement: () => scrollRef.current,
-    // About two lines of text and the row's padding; each hit is measured once shown.
-    estimateSize: () => Math.round(fontSize * 1.625 * 2 + 20),
-    getItemKey: (index) => hits[index]?.id ?? index,
-    overscan: 8,
-  });
-
-  // New hits start at the top.
-  useEffect(() => {
-    virtualizer.scrollToOffset(0);
-  }, [hits, virtualizer]);
-
   return (
-    <div ref={scrollRef} className="min-h-0 flex-1 overflow-y-auto overscroll-contain px-2 pb-3" style={{ fontSize }}>
-      <div role="list" aria-label={label} className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
-        {virtualizer.getVirtualItems().map((item) => (
-          <div
-            key={item.key}
-            role="listitem"
-            data-index={item.index}
-            ref={virtualizer.measureElement}
-            className="absolute left-0 top-0 w-full border-b border-line/15 py-0.5 last:border-b-0"
-            style={{ transform: `translateY(${item.start}px)` }}
-          >
-            <VerseHit hit={hits[item.index]!} term={term} onActivate={onActivate} />
-          </div>
-        ))}
-      </div>
-    </div>
+    <VirtualList
+      key={term}
+      items={hits}
+      label={label}
+      // About two lines of text and the row's padding.
+      estimateSize={Math.round(fontSize * 1.625 * 2 + 20)}
+      overscan={8}
+      itemKey={(hit) => hit.id}
+      className="px-2 pb-3"
+      style={{ fontSize }}
+      itemClassName="border-b border-line/15 py-0.5 last:border-b-0"
+      renderItem={(hit) => <VerseHit hit={hit} term={term} onActivate={onActivate} />}
+    />
   );
 }

@@ -1,10 +1,11 @@
-import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { installFakeHost, type FakeHost } from '../../testing/fake-host';
-import { giveElementsSize, renderInApp, resetApp } from '../list/test-app';
+import { giveElementsSize, renderInApp, resetApp } from '../../testing/test-app';
 import { VerseSearchButton } from './verse-search-button';
 import { setVerseSearchTerm } from './verse-search-term';
 
-// In the generated French database the newest verse with "semence porte" is verse 63 of sermon 64.
+// In the generated French database the newest verse with "semence porte" is verse 63 of sermon 64;
+// "moisson" is in 1017 verses, which come in chunks of 200 and 817; "e" in 5335: 200, 5000, 135.
 let host: FakeHost;
 const startHost = (commands?: Parameters<typeof installFakeHost>[0]) => {
   host = installFakeHost(commands);
@@ -28,6 +29,41 @@ const field = () => screen.getByRole<HTMLInputElement>('textbox', { name: 'Cherc
 const type = (term: string) => fireEvent.change(field(), { target: { value: term } });
 const verseSearches = () => host.statements().filter((statement) => statement.query.includes('FROM verses v'));
 const hits = () => document.querySelectorAll('[data-verse-hit]');
+const streamCalls = (command: string) => host.calls.filter((call) => call.command === `sql|stream_${command}`);
+
+type Args = Record<string, unknown>;
+// Holds the host calls that `held` picks until the returned function is called.
+function holdCalls(held: (command: string, args: Args) => boolean): () => void {
+  const bridge = window.__HOST__!;
+  let release = () => {};
+  const gate = new Promise<void>((resolve) => (release = resolve));
+  window.__HOST__ = {
+    ...bridge,
+    invoke: async (command, args) => {
+      if (held(command, args)) await gate;
+      return bridge.invoke(command, args);
+    },
+  };
+  return release;
+}
+// Every stream's first chunk comes at once, the later ones only when released.
+function laterChunks() {
+  const started = new Set<unknown>();
+  return (command: string, args: Args) => {
+    if (command !== 'sql|stream_next') return false;
+    if (started.has(args.stream)) return true;
+    started.add(args.stream);
+    return false;
+  };
+}
+
+// The index of the last hit in the document once the list is scrolled to its end.
+function lastHitIndexAtTheEnd(): number {
+  const scroller = screen.getByRole('list', { name: 'Chercher' }).parentElement!;
+  scroller.scrollTop = 1e7;
+  fireEvent.scroll(scroller);
+  return Math.max(...screen.getAllByRole('listitem').map((item) => Number(item.getAttribute('data-index'))));
+}
 
 describe('VerseSearchDialog', () => {
   it('searches 300 ms after the last keystroke and shows each hit with its badge and marks', async () => {
@@ -81,24 +117,47 @@ describe('VerseSearchDialog', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
-  it('says to wait while the search runs, then shows the hits', async () => {
+  it('says to wait until the first hits are in, then shows them while the rest comes', async () => {
     startHost();
-    const bridge = window.__HOST__!;
-    let release = () => {};
-    const held = new Promise<void>((resolve) => (release = resolve));
-    window.__HOST__ = { ...bridge, invoke: async (command, args) => (await held, bridge.invoke(command, args)) };
+    const releaseAll = holdCalls(() => true);
     renderInApp(<VerseSearchButton />);
     openDialog();
-    type('semence');
+    type('moisson');
     expect((await screen.findByRole('status')).textContent).toBe('En cours de chargement, veuillez partientez...');
-    release();
-    await screen.findByText('[t64.v63]');
+    const releaseLater = holdCalls(laterChunks());
+    releaseAll();
+    await waitFor(() => expect(hits().length).toBeGreaterThan(0));
+    expect(screen.queryByRole('status')).toBeNull();
+    expect(lastHitIndexAtTheEnd()).toBe(199);
+    releaseLater();
+    await waitFor(() => expect(lastHitIndexAtTheEnd()).toBe(1016));
+    expect(streamCalls('next').map((call) => call.args.rows)).toEqual([200, 5000]);
     expect(screen.queryByRole('status')).toBeNull();
   });
 
+  it('closes the stream of a term that changed while it ran, and shows the new hits', async () => {
+    startHost();
+    const release = holdCalls(laterChunks());
+    renderInApp(<VerseSearchButton />);
+    openDialog();
+    type('e');
+    await waitFor(() => expect(hits().length).toBeGreaterThan(0));
+    type('semence porte');
+    await waitFor(() => expect(streamCalls('open')).toHaveLength(2));
+    release();
+    await screen.findByText('[t64.v63]');
+    const [dropped, current] = streamCalls('open').map((call) => call.args.stream);
+    await waitFor(() => expect(streamCalls('close').map((call) => call.args.stream)).toEqual([dropped]));
+    // The chunk asked for before the change was the dropped stream's last; the current one ran out.
+    expect(streamCalls('next').filter((call) => call.args.stream === dropped)).toHaveLength(2);
+    expect(await window.__HOST__!.invoke('sql|stream_close', { stream: current })).toBe(false);
+  });
+
+  const failing = (command: string) => ({ commands: { [command]: () => { throw 'disk I/O error'; } } });
   it.each([
     ['says so when nothing is found', undefined, 'zzzz', 'Aucun résultat....'],
-    ['reports a failing search', { commands: { 'sql|select': () => { throw 'disk I/O error'; } } }, 'semence', 'Recherche introuvable !'],
+    ['reports a search whose statement is refused', failing('sql|stream_open'), 'semence', 'Recherche introuvable !'],
+    ['reports a search whose first step fails', failing('sql|stream_next'), 'semence', 'Recherche introuvable !'],
   ])('%s', async (_, options, term, line) => {
     startHost(options);
     renderInApp(<VerseSearchButton />);

@@ -1,11 +1,11 @@
 import * as Dialog from '@radix-ui/react-dialog';
-import { Search, X } from 'lucide-react';
+import { X } from 'lucide-react';
 import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
-import { cn } from '../../components/cn';
 import { DialogBox, DialogTitle } from '../../components/dialog-box';
 import { useDebouncedValue } from '../../components/lists/use-debounced-value';
+import { SearchField } from '../../components/search-field';
 import { useSermon } from '../sermon-provider';
 import { VerseHits } from './verse-hits';
 import { useVerseSearch, type VerseSearchHit } from './verse-search-query';
@@ -13,15 +13,14 @@ import { setVerseSearchTerm, useVerseSearchTerm } from './verse-search-term';
 
 const TERM_QUIET_MS = 300;
 
-const iconButtonClass =
-  'inline-flex size-8 shrink-0 items-center justify-center rounded-md text-muted outline-none transition-colors hover:bg-ocean/10 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10';
-
+// The hits show from the first chunk on, so the waiting line is only for the time before it, and
+// "no result" is said only once the search has run to its end.
 function SearchStatus({ query, term }: { query: ReturnType<typeof useVerseSearch>; term: string }) {
   const { t } = useTranslation();
   let text: string | null = null;
-  if (query.isFetching) text = t('home.waiting');
+  if (query.isFetching && query.data === undefined) text = t('home.waiting');
   else if (query.isError) text = t('home.search_not_found_title');
-  else if (term !== '' && query.data?.length === 0) text = `${t('table.no_result')}...`;
+  else if (term !== '' && !query.isFetching && query.data?.length === 0) text = `${t('table.no_result')}...`;
   if (text === null) return null;
   return (
     <p role="status" aria-busy={query.isFetching} className="px-5 py-2 text-sm text-muted">
@@ -52,32 +51,20 @@ function VerseSearchPanel({ onDone }: { onDone(): void }) {
   return (
     <>
       <div className="flex items-center gap-2 border-b border-line/30 p-3">
-        <div className="relative min-w-0 flex-1">
-          <Search aria-hidden className="pointer-events-none absolute left-3 top-1/2 size-4 -translate-y-1/2 text-muted" />
-          <input
-            type="text"
-            value={term}
-            onChange={(event) => setVerseSearchTerm(event.target.value)}
-            placeholder={t('button.search')}
-            aria-label={t('button.search')}
-            autoComplete="off"
-            spellCheck={false}
-            data-verse-search-input
-            className="h-10 w-full rounded-lg border border-line/40 bg-surface pl-9 pr-10 text-[15px] text-foreground shadow-inner outline-none transition placeholder:text-muted/70 focus:border-ocean focus:ring-2 focus:ring-ocean/30 dark:focus:border-white/60 dark:focus:ring-white/20"
-          />
-          {term !== '' && (
-            <button
-              type="button"
-              onClick={() => setVerseSearchTerm('')}
-              aria-label={t('button.reset')}
-              className={cn(iconButtonClass, 'absolute right-1 top-1/2 -translate-y-1/2')}
-            >
-              <X className="size-4" aria-hidden />
-            </button>
-          )}
-        </div>
+        <SearchField
+          value={term}
+          onValueChange={setVerseSearchTerm}
+          label={t('button.search')}
+          clearLabel={t('button.reset')}
+          className="min-w-0 flex-1"
+          data-verse-search-input
+        />
         <Dialog.Close asChild>
-          <button type="button" aria-label={t('button.close')} className={iconButtonClass}>
+          <button
+            type="button"
+            aria-label={t('button.close')}
+            className="inline-flex size-8 shrink-0 items-center justify-center rounded-md text-muted outline-none transition-colors hover:bg-ocean/10 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10"
+          >
             <X className="size-5" aria-hidden />
           </button>
         </Dialog.Close>

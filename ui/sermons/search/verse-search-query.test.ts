@@ -1,6 +1,7 @@
+import { QueryClient } from '@tanstack/react-query';
 import { installFakeHost, type FakeHost } from '../../testing/fake-host';
 import { plainTextOf } from './plain-text';
-import { searchVerses, VERSE_SEARCH_STATEMENT } from './verse-search-query';
+import { VERSE_SEARCH_STATEMENT, verseSearchQueryOptions } from './verse-search-query';
 
 let host: FakeHost;
 beforeEach(() => {
@@ -9,8 +10,11 @@ beforeEach(() => {
 });
 afterEach(() => host.dispose());
 
-describe('searchVerses', () => {
-  it('runs the one statement with the term between % signs, twice, and no limit', async () => {
+// The whole result as the query holds it once its stream has run out.
+const searchVerses = (code: string, term: string) => new QueryClient().fetchQuery(verseSearchQueryOptions(code, term));
+
+describe('the verse search query', () => {
+  it('streams the one statement with the term between % signs, twice, and no limit, into one list', async () => {
     const hits = await searchVerses('fr-fr', 'moisson');
     expect(host.statements()).toEqual([
       {
@@ -21,6 +25,8 @@ describe('searchVerses', () => {
         values: ['%moisson%', '%moisson%'],
       },
     ]);
+    // A first chunk of 200 and a second with the rest.
+    expect(host.calls.filter((call) => call.command === 'sql|stream_next')).toHaveLength(2);
     expect(hits).toHaveLength(1017);
     const ids = hits.map((hit) => hit.id);
     expect(ids).toEqual([...ids].sort((a, b) => b - a));

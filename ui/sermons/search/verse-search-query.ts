@@ -1,6 +1,6 @@
-import { queryOptions, useQuery } from '@tanstack/react-query';
+import { experimental_streamedQuery as streamedQuery, queryOptions, useQuery } from '@tanstack/react-query';
 import { openDatabase } from '../../data/open-database';
-import { selectRows } from '../../data/sql';
+import { streamRows } from '../../data/sql-stream';
 import { useLanguage } from '../../i18n/language-provider';
 
 // One verse that holds the term in its title or its markup, with its sermon's number.
@@ -23,17 +23,27 @@ export const VERSE_SEARCH_STATEMENT =
   'FROM verses v INNER JOIN sermons s ON v.sermon_id = s.id ' +
   'WHERE s.is_active = 1 AND (v.title LIKE ? OR v.content LIKE ?) ORDER BY v.id DESC';
 
-export async function searchVerses(code: string, term: string): Promise<VerseSearchHit[]> {
-  if (term === '') return [];
+// A one-letter term finds most of the corpus, so the hits come in chunks, newest first; stopping
+// early (the signal) closes the statement in the host.
+export async function* searchVerses(code: string, term: string, signal?: AbortSignal): AsyncGenerator<VerseSearchHit[]> {
+  if (term === '') return;
   const db = await openDatabase(code, false);
   const pattern = `%${term}%`;
-  return selectRows<VerseSearchHit>(db, VERSE_SEARCH_STATEMENT, [pattern, pattern]);
+  yield* streamRows<VerseSearchHit>(db, VERSE_SEARCH_STATEMENT, [pattern, pattern], signal);
 }
 
+// The data is the flat list of hits so far: it is there from the first chunk on, and the query
+// stays fetching until the last. A changed term drops the query, whose signal ends the stream.
 export function verseSearchQueryOptions(code: string, term: string) {
   return queryOptions({
     queryKey: ['search-verses', code, term],
-    queryFn: () => searchVerses(code, term),
+    queryFn: streamedQuery({
+      streamFn: ({ signal }) => searchVerses(code, term, signal),
+      reducer: (hits: VerseSearchHit[], chunk: VerseSearchHit[]) => hits.concat(chunk),
+      initialValue: [],
+      // A refetch (window focus, retry) keeps the shown hits until its stream is complete.
+      refetchMode: 'replace',
+    }),
   });
 }
 
