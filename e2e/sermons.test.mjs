@@ -1,11 +1,16 @@
 // @ts-check
 // The reader's main road in the real program: a language chosen on the landing page, the sermon
 // list and its boxes, the verse search, citations, the in-sermon search, the text size and the
-// return to sermon 1 when the language changes. Runs on the shipped French and English content.
+// return to sermon 1 when the language changes. Runs on the shipped French and English content,
+// and on Chinese content served by the local content server, downloaded on its first opening.
 import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
 import { after, afterEach, before, describe, it } from 'node:test';
-import { click, launchApp, screenshot, startXvfb, text, waitFor } from './harness.mjs';
+import { promisify } from 'node:util';
+import { APP_ORIGIN, appBinary, click, launchApp, screenshot, startXvfb, text, waitFor } from './harness.mjs';
 
 /** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('puppeteer-core').Page} Page */
@@ -17,6 +22,52 @@ const LIST = '[data-sermon-list-panel]';
 const ROWS = `${LIST} [data-sermon-rows] button[data-sermon-number]`;
 const MESSAGE = '[data-message-dialog]';
 const HIGHLIGHTED = `${READER} [data-verse-number][aria-current="true"]`;
+const LANGUAGE_DOWNLOAD = '[data-language-download]';
+
+/**
+ * Writes the Chinese content, which does not ship, and serves it on the loopback as the content
+ * API does; the program downloads it when Chinese is first opened.
+ * @returns {Promise<{ api: string, stop: () => Promise<void> }>}
+ */
+async function serveChineseContent() {
+  const build = path.dirname(appBinary);
+  const content = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-content-'));
+  await promisify(execFile)(path.join(build, 'tools/contentgen/contentgen'), ['--out', content, '--lang', 'cn-zh', '--common']).catch(
+    async (error) => {
+      await rm(content, { recursive: true, force: true });
+      throw error;
+    },
+  );
+  const server = spawn(path.join(build, 'content-server'), ['--content', content], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const kill = () => server.kill('SIGKILL');
+  process.once('exit', kill);
+  const exited = new Promise((resolve) => server.once('exit', resolve));
+  const stop = async () => {
+    process.off('exit', kill);
+    server.kill('SIGTERM');
+    await exited;
+    await rm(content, { recursive: true, force: true });
+  };
+  try {
+    const base = await new Promise((resolve, reject) => {
+      let written = '';
+      const timer = setTimeout(() => reject(new Error('the content server did not say where it listens')), WAIT_MS);
+      server.stdout?.setEncoding('utf8').on('data', (chunk) => {
+        written += chunk;
+        const address = /^listening on (\S+)$/m.exec(written)?.[1];
+        if (address) {
+          clearTimeout(timer);
+          resolve(address);
+        }
+      });
+      server.once('exit', (code) => reject(new Error(`the content server ended (${code}) before listening`)));
+    });
+    return { api: `${base}/api`, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
 
 /** @param {Page} page @param {string} pathname */
 async function waitForPath(page, pathname) {
@@ -41,11 +92,6 @@ async function waitForHighlight(page, number) {
     HIGHLIGHTED,
     String(number),
   );
-}
-
-/** @param {Page} page */
-async function highlightedVerse(page) {
-  return page.$eval(HIGHLIGHTED, (node) => Number(node.getAttribute('data-verse-number')));
 }
 
 /** Replaces what a text box holds. @param {Page} page @param {string} selector @param {string} value */
@@ -98,14 +144,49 @@ async function verseFontSize(page) {
 }
 
 /**
- * Rows of the database of `lang` ("fr"), read through the page's own SQL facility.
- * @param {App} app @param {string} lang @param {string} query @param {unknown[]} [values]
+ * Rows of the database of the content language `code` ("fr-fr"), read through the page's own SQL facility.
+ * @param {App} app @param {string} code @param {string} query @param {unknown[]} [values]
  * @returns {Promise<Record<string, any>[]>}
  */
-async function selectRows(app, lang, query, values = []) {
-  const file = path.join(app.home, '.local/share/com.prophettobrenn.org', lang, `zefira_${lang}.db`);
+async function selectRows(app, code, query, values = []) {
+  const { dbpath } = /** @type {{ dbpath: string }} */ (
+    await app.invoke('resolve_db_info', { initial: code, isCommon: false, appDbName: 'zefira', commonDbName: 'common' })
+  );
+  const file = path.join(app.home, '.local/share/com.prophettobrenn.org', dbpath);
   const db = await app.invoke('sql|load', { db: `sqlite:${file}` });
   return app.invoke('sql|select', { db, query, values });
+}
+
+/**
+ * The run of letters, or the neighbouring runs with what separates them, of verse `verse` of
+ * sermon `sermon` that the fewest verses share, so that its hit is among the first ones, in view.
+ * @param {App} app @param {string} code @param {number} sermon @param {number} verse
+ */
+async function rareTermOf(app, code, sermon, verse) {
+  const [row] = await selectRows(
+    app,
+    code,
+    'SELECT v.content FROM verses v JOIN sermons s ON s.id = v.sermon_id WHERE s.number = ? AND v.number = ?',
+    [sermon, verse],
+  );
+  assert.ok(row, `no verse ${verse} in sermon ${sermon}`);
+  const plain = String(row.content).replace(/<[^>]*>/g, ' ');
+  const runs = [...plain.matchAll(/\p{L}+/gu)].map((match) => ({ start: match.index ?? 0, end: (match.index ?? 0) + match[0].length }));
+  // One run of three letters or more, or two or three neighbouring runs: "porte de", "invité. L'ancre".
+  const candidates = new Set(
+    runs.flatMap(({ start, end }, index) => [
+      ...(end - start >= 3 ? [plain.slice(start, end)] : []),
+      ...runs.slice(index + 1, index + 3).map((run) => plain.slice(start, run.end)),
+    ]),
+  );
+  let [term, fewest] = ['', Infinity];
+  for (const candidate of candidates) {
+    // A pair across markup is not in the stored text: it counts 0 and is passed over.
+    const [counted] = await selectRows(app, code, 'SELECT count(*) AS count FROM verses WHERE content LIKE ?', [`%${candidate}%`]);
+    if (counted && counted.count > 0 && counted.count < fewest) [term, fewest] = [candidate, counted.count];
+  }
+  assert.ok(fewest <= 8, `"${term}" is in ${fewest} verses`);
+  return term;
 }
 
 /** Waits, up to a bound, until the page has kept still for a moment. @param {Page} page */
@@ -124,12 +205,46 @@ async function moveMouseAway(page) {
   await page.mouse.move(1200, 900);
 }
 
-/** @param {Page} page @param {string} lang */
-async function chooseLanguage(page, lang) {
+/** Goes to the landing page from the frame and waits for its pictures. @param {Page} page */
+async function openLanding(page) {
   await click(page, 'header nav a[href="/landing"]');
   await waitForPath(page, '/landing');
+  await page.waitForFunction(() => [...document.images].every((image) => image.complete), { timeout: WAIT_MS });
+}
+
+/**
+ * Clicks the flag of `lang` on the landing page and waits for its sermon 1; the first opening of
+ * a language that did not ship downloads it, and its dialog is closed once it is done.
+ * @param {Page} page @param {string} lang
+ */
+async function pickLanguage(page, lang) {
   await click(page, `button[data-lang="${lang}"]`);
   await waitForPath(page, '/sermons');
+  await page.waitForFunction(
+    (heading, download) => document.querySelector(heading)?.textContent?.includes('(Tb.1)') || document.querySelector(`${download} button`),
+    { timeout: 60_000, polling: 100 },
+    HEADING,
+    LANGUAGE_DOWNLOAD,
+  );
+  if (await page.$(LANGUAGE_DOWNLOAD)) {
+    await click(page, `${LANGUAGE_DOWNLOAD} button`);
+    await page.waitForFunction((selector) => !document.querySelector(selector), { timeout: WAIT_MS }, LANGUAGE_DOWNLOAD);
+  }
+  await waitForSermon(page, 1);
+}
+
+/** @param {Page} page @param {string} lang */
+async function chooseLanguage(page, lang) {
+  await openLanding(page);
+  await pickLanguage(page, lang);
+}
+
+/** Sets the theme with the header's button. @param {Page} page @param {'light' | 'dark'} theme */
+async function setTheme(page, theme) {
+  const dark = theme === 'dark';
+  if ((await page.evaluate(() => document.documentElement.classList.contains('dark'))) === dark) return;
+  await click(page, '[data-theme-toggle]');
+  await page.waitForFunction((wanted) => document.documentElement.classList.contains('dark') === wanted, { timeout: WAIT_MS }, dark);
 }
 
 /** Opens the verse search, types `term` and waits for the hit on `sermon`.`verse`. @param {Page} page */
@@ -151,30 +266,41 @@ async function searchVerses(page, /** @type {string} */ term, /** @type {number}
   return /** @type {import('puppeteer-core').ElementHandle<HTMLButtonElement>} */ (hit);
 }
 
+// The languages and themes of the screenshots, with a word of some titles of each language.
+const TOUR_LANGUAGES = [
+  { code: 'fr-fr', name: 'fr', listTerm: 'lumière' },
+  { code: 'en-en', name: 'en', listTerm: 'light' },
+  { code: 'cn-zh', name: 'zh', listTerm: '光' },
+];
+const TOUR_THEMES = /** @type {const} */ (['light', 'dark']);
+
 describe("the reader's main road", () => {
   /** @type {Awaited<ReturnType<typeof startXvfb>>} */
   let xvfb;
+  /** @type {Awaited<ReturnType<typeof serveChineseContent>> | undefined} */
+  let content;
   /** @type {App | undefined} */
   let app;
   /** @type {string[]} */
   const failed = [];
-  // Found in the database once, used by the verse search in both themes.
-  let verseTerm = '';
-  let listTerm = '';
 
   before(async () => {
     xvfb = await startXvfb();
-    app = await launchApp({ display: xvfb.display });
+    content = await serveChineseContent();
+    app = await launchApp({ display: xvfb.display, args: ['--content-api', content.api] });
   });
   afterEach(async (t) => {
     if (t.passed) return;
     failed.push(t.name);
-    // What the window showed when the test failed.
-    if (app) await screenshot(app.page, `sermons-failed-${failed.length}`).catch(() => {});
+    if (!app) return;
+    // What the window showed when the test failed; then no dialog is left to stand in the next test's way.
+    await screenshot(app.page, `sermons-failed-${failed.length}`).catch(() => {});
+    await app.page.keyboard.press('Escape').catch(() => {});
   });
   after(async () => {
     await app?.stop();
     if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
+    await content?.stop();
     await xvfb?.stop();
   });
   const program = () => {
@@ -182,12 +308,21 @@ describe("the reader's main road", () => {
     return app;
   };
 
+  it('starts on the landing page without a warning from the router', async () => {
+    const { page } = program();
+    /** @type {string[]} */
+    const messages = [];
+    page.on('console', (message) => messages.push(message.text()));
+    // Opened again as the host opens it, now that the console is heard.
+    await page.goto(`${APP_ORIGIN}index.html`);
+    await waitFor(page, 'button[data-lang="fr-fr"]', WAIT_MS);
+    assert.equal(await page.evaluate(() => location.pathname), '/landing');
+    assert.deepEqual(messages.filter((message) => /route|HydrateFallback/i.test(message)), []);
+  });
+
   it('opens sermon 1 in French after a click on the French flag', async () => {
     const { page } = program();
-    await waitFor(page, 'button[data-lang="fr-fr"]', WAIT_MS);
-    await click(page, 'button[data-lang="fr-fr"]');
-    await waitForPath(page, '/sermons');
-    await waitForSermon(page, 1);
+    await pickLanguage(page, 'fr-fr');
     assert.match(await text(page, HEADING), /^T52-0309 \(Tb\.1\) : La promesse sur la montagne$/);
     assert.equal(await text(page, 'header nav a[aria-current="page"]'), 'Prédications');
     assert.equal(await page.$eval(`${LIST} [data-sermon-number-box]`, (box) => box.getAttribute('placeholder')), 'N° Préd.');
@@ -196,26 +331,24 @@ describe("the reader's main road", () => {
 
   it('narrows the list to the sermons whose title matches the search', async () => {
     const { page } = program();
-    const all = await selectRows(program(), 'fr', 'SELECT number FROM sermons WHERE is_active = 1 ORDER BY number');
+    const all = await selectRows(program(), 'fr-fr', 'SELECT number FROM sermons WHERE is_active = 1 ORDER BY number');
     await waitFor(page, ROWS);
     // The first rows are shown; the rest are only a scroll away.
     assert.deepEqual((await rowNumbers(page)).slice(0, 3), [1, 2, 3]);
     assert.ok(all.length > 10);
 
-    listTerm = 'lumière';
+    const term = 'lumière';
     const matching = await selectRows(
       program(),
-      'fr',
+      'fr-fr',
       'SELECT number, title FROM sermons WHERE is_active = 1 AND (title LIKE ? OR chapter LIKE ?) ORDER BY number',
-      [`%${listTerm}%`, `%${listTerm}%`],
+      [`%${term}%`, `%${term}%`],
     );
     assert.ok(matching.length > 0 && matching.length < all.length, `${matching.length} of ${all.length} match`);
-    await retype(page, `${LIST} [data-sermon-search-box]`, listTerm);
+    await retype(page, `${LIST} [data-sermon-search-box]`, term);
     await waitForRows(page, matching.map((row) => row.number));
     const titles = await page.$$eval(ROWS, (rows) => rows.map((row) => row.textContent ?? ''));
     for (const title of titles) assert.match(title, /lumière/i);
-    await moveMouseAway(page);
-    await screenshot(page, 'sermons-list-light');
 
     await retype(page, `${LIST} [data-sermon-search-box]`, 'zzqxw');
     await page.waitForFunction((selector) => /Aucun/i.test(document.querySelector(selector)?.textContent ?? ''), { timeout: WAIT_MS }, `${LIST} [role="status"]`);
@@ -223,51 +356,43 @@ describe("the reader's main road", () => {
     await waitForRows(page, all.slice(0, 5).map((row) => row.number), { first: true });
   });
 
-  it('says a sermon number above the total is not available', async () => {
+  it('says a sermon number above the total is not available, and the reader then says so too', async () => {
     const { page } = program();
+    // Above the total and above every sermon, listed or not.
+    const [highest] = await selectRows(program(), 'fr-fr', 'SELECT max(number) AS number FROM sermons');
+    assert.ok(highest && highest.number < 999);
     await retype(page, `${LIST} [data-sermon-number-box]`, '999');
     const message = await takeMessage(page);
     assert.match(message, /Tobrenn 999 n'est pas disponible pour le moment/);
+    // The number still reaches the reader, which reports the sermon once its retries are spent.
+    await page.waitForFunction(
+      (reader) => /aucune prédication disponible en: Français/.test(document.querySelector(reader)?.textContent ?? ''),
+      { timeout: 30_000, polling: 200 },
+      READER,
+    );
+    await retype(page, `${LIST} [data-sermon-number-box]`, '1');
+    await waitForSermon(page, 1);
   });
 
   it('opens the sermon and verse of a verse search hit', async () => {
     const { page } = program();
-    // The word or pair of words of verse 3 of sermon 12 that the fewest verses share, so that
-    // its hit is among the first ones, in view.
-    const [verse] = await selectRows(
-      program(),
-      'fr',
-      'SELECT v.content FROM verses v JOIN sermons s ON s.id = v.sermon_id WHERE s.number = 12 AND v.number = 3',
-    );
-    assert.ok(verse);
-    const words = String(verse.content).replace(/<[^>]*>/g, ' ').trim().split(/\s+/);
-    const candidates = new Set([
-      ...words.filter((word) => /^\p{L}{3,}$/u.test(word)),
-      ...words.slice(1).map((word, index) => `${words[index]} ${word}`),
-    ]);
-    let fewest = Infinity;
-    for (const candidate of candidates) {
-      const [row] = await selectRows(program(), 'fr', 'SELECT count(*) AS count FROM verses WHERE content LIKE ?', [`%${candidate}%`]);
-      if (row && row.count < fewest) [fewest, verseTerm] = [row.count, candidate];
-    }
-    assert.ok(fewest <= 8, `"${verseTerm}" is in ${fewest} verses`);
-
-    const hit = await searchVerses(page, verseTerm, 12, 3);
+    const term = await rareTermOf(program(), 'fr-fr', 12, 3);
+    const hit = await searchVerses(page, term, 12, 3);
     const marks = await page.$$eval('[data-verse-search-dialog] [data-verse-hit] mark', (nodes) => nodes.map((node) => node.textContent?.toLowerCase()));
-    assert.ok(marks.length > 0 && marks.every((mark) => mark === verseTerm.toLowerCase()), JSON.stringify(marks));
-    await moveMouseAway(page);
-    await screenshot(page, 'sermons-search-light');
+    assert.ok(marks.length > 0 && marks.every((mark) => mark === term.toLowerCase()), JSON.stringify(marks));
 
     await hit.click();
     await page.waitForFunction(() => !document.querySelector('[data-verse-search-dialog]'), { timeout: WAIT_MS });
     await waitForSermon(page, 12);
     await waitForHighlight(page, 3);
-    assert.ok((await text(page, HIGHLIGHTED)).includes(verseTerm));
+    assert.ok((await text(page, HIGHLIGHTED)).includes(term));
     assert.equal(await page.$eval(`${LIST} [data-sermon-number-box]`, (box) => /** @type {HTMLInputElement} */ (box).value), '12');
   });
 
   it('moves to the sermon and verse of a citation chip', async () => {
     const { page } = program();
+    await retype(page, `${LIST} [data-sermon-number-box]`, '12');
+    await waitForSermon(page, 12);
     // The first chip that leads to another sermon: "Tb.16v101-102, 104".
     const chip = await page.$$eval(`${READER} [data-citation]`, (chips) =>
       chips
@@ -282,17 +407,27 @@ describe("the reader's main road", () => {
     await waitForHighlight(page, Number(verse));
   });
 
-  it('keeps the cited verse in view once the sermon is laid out', { todo: 'the cover image appears after the scroll to the verse and pushes it down' }, async () => {
+  it('keeps the cited verse in view once the sermon is laid out', async () => {
     const { page } = program();
+    // The cited sermon opens with its picture, above the verses.
+    assert.ok(await page.$(`${READER} img`), 'the cited sermon shows no picture');
     await page.waitForFunction(() => [...document.images].every((image) => image.complete), { timeout: WAIT_MS });
-    await page.waitForFunction(
-      (selector) => {
-        const box = document.querySelector(selector)?.getBoundingClientRect();
-        return box !== undefined && box.top >= 0 && box.bottom <= window.innerHeight;
-      },
-      { timeout: WAIT_MS, polling: 100 },
-      HIGHLIGHTED,
-    );
+    // Below the sticky heading and above the window's lower edge, once the scrolling has ended.
+    await page
+      .waitForFunction(
+        (verseSelector, headingSelector) => {
+          const verse = document.querySelector(verseSelector)?.getBoundingClientRect();
+          const heading = document.querySelector(headingSelector)?.getBoundingClientRect();
+          return verse !== undefined && heading !== undefined && verse.top >= heading.bottom && verse.bottom <= window.innerHeight;
+        },
+        { timeout: WAIT_MS, polling: 100 },
+        HIGHLIGHTED,
+        `${READER} header`,
+      )
+      .catch(async (error) => {
+        const box = await page.$eval(HIGHLIGHTED, (node) => JSON.stringify(node.getBoundingClientRect()));
+        throw new Error(`the cited verse is out of view at ${box}: ${error.message}`);
+      });
   });
 
   it('marks the term of the in-sermon search and highlights its first verse', async () => {
@@ -301,8 +436,6 @@ describe("the reader's main road", () => {
     const marks = await page.$$eval(`${READER} [data-verse-number] mark`, (nodes) => nodes.map((node) => node.textContent?.toLowerCase()));
     assert.ok(marks.length >= 1, 'no marks');
     assert.ok(marks.every((mark) => mark === term.toLowerCase()), JSON.stringify(marks));
-    await moveMouseAway(page);
-    await screenshot(page, 'sermons-reader-light');
   });
 
   it('changes the size of the verses with the slider', async () => {
@@ -323,7 +456,7 @@ describe("the reader's main road", () => {
       { timeout: WAIT_MS }, `${READER} [data-verse-number]`);
   });
 
-  it("says the sermon has no verse beyond its last", async () => {
+  it('says the sermon has no verse beyond its last, once: the verse does not follow to the next sermon', async () => {
     const { page } = program();
     const last = await page.$$eval(`${READER} [data-verse-number]`, (nodes) => Math.max(...nodes.map((node) => Number(node.getAttribute('data-verse-number')))));
     const heading = await text(page, HEADING);
@@ -331,8 +464,12 @@ describe("the reader's main road", () => {
     await retype(page, `${LIST} [data-verse-number-box]`, String(last + 1));
     const message = await takeMessage(page);
     assert.match(message, new RegExp(`${chapter} ne contient pas de verset ${last + 1}`));
-    // Left as it is, the number would be missing from the next sermon too.
-    await retype(page, `${LIST} [data-verse-number-box]`, '');
+    assert.equal(await page.$eval(`${LIST} [data-verse-number-box]`, (box) => /** @type {HTMLInputElement} */ (box).value), '');
+
+    // Sermon 6 is shorter still.
+    await retype(page, `${LIST} [data-sermon-number-box]`, '6');
+    await waitForSermon(page, 6);
+    assert.equal(await page.$(MESSAGE), null);
   });
 
   it('starts over at sermon 1 in English when the language changes', async () => {
@@ -340,43 +477,58 @@ describe("the reader's main road", () => {
     await retype(page, `${LIST} [data-sermon-number-box]`, '40');
     await waitForSermon(page, 40);
     await chooseLanguage(page, 'en-en');
-    await waitForSermon(page, 1);
     assert.equal(await text(page, 'header nav a[aria-current="page"]'), 'Sermons');
     assert.equal(await page.$eval(`${LIST} [data-sermon-number-box]`, (box) => /** @type {HTMLInputElement} */ (box).value), '1');
     assert.equal(await page.$eval(`${LIST} [data-sermon-number-box]`, (box) => box.getAttribute('placeholder')), 'N° Sermon');
-    const [first] = await selectRows(program(), 'en', 'SELECT chapter, title FROM sermons WHERE number = 1');
+    const [first] = await selectRows(program(), 'en-en', 'SELECT chapter, title FROM sermons WHERE number = 1');
     assert.equal(await text(page, HEADING), `${first?.chapter} (Tb.1) : ${first?.title}`);
   });
 
-  it('clears the in-sermon search when the language changes on the landing page', { todo: 'the landing page resets the sermon and verse but keeps the search' }, async () => {
+  it('clears the in-sermon search when the language changes on the landing page', async () => {
     const { page } = program();
     assert.equal(await page.$eval(`${READER} header input[type="search"]`, (box) => /** @type {HTMLInputElement} */ (box).value), '');
     assert.equal(await page.$$eval(`${READER} mark`, (nodes) => nodes.length), 0);
   });
 
-  it('shows the list, the search and the reader in the dark theme', async () => {
-    const { page } = program();
-    await chooseLanguage(page, 'fr-fr');
-    await waitForSermon(page, 1);
-    await click(page, '[data-theme-toggle]');
-    await page.waitForFunction(() => document.documentElement.classList.contains('dark'), { timeout: WAIT_MS });
+  // Screenshots of every step, in each language and theme: e2e/screenshots/sermons-<language>-<theme>-<step>.png.
+  for (const theme of TOUR_THEMES) {
+    for (const { code, name, listTerm } of TOUR_LANGUAGES) {
+      it(`shows the landing page, the list, the verse search and the reader in ${name}, ${theme} theme`, async () => {
+        const { page } = program();
+        const shot = (/** @type {string} */ step) => screenshot(page, `sermons-${name}-${theme}-${step}`);
+        await setTheme(page, theme);
+        // The landing page speaks the language chosen last: it is chosen first, then shown.
+        await chooseLanguage(page, code);
+        await openLanding(page);
+        await moveMouseAway(page);
+        await shot('landing');
+        await pickLanguage(page, code);
 
-    await retype(page, `${LIST} [data-sermon-search-box]`, listTerm);
-    await page.waitForFunction((selector) => [...document.querySelectorAll(selector)].every((row) => /lumière/i.test(row.textContent ?? '')),
-      { timeout: WAIT_MS, polling: 100 }, ROWS);
-    await moveMouseAway(page);
-    await screenshot(page, 'sermons-list-dark');
+        await retype(page, `${LIST} [data-sermon-search-box]`, listTerm);
+        await page.waitForFunction(
+          (selector, term) => {
+            const rows = [...document.querySelectorAll(selector)];
+            return rows.length > 0 && rows.every((row) => row.textContent?.toLowerCase().includes(term));
+          },
+          { timeout: WAIT_MS, polling: 100 },
+          ROWS,
+          listTerm,
+        );
+        await moveMouseAway(page);
+        await shot('list');
 
-    const hit = await searchVerses(page, verseTerm, 12, 3);
-    await moveMouseAway(page);
-    await screenshot(page, 'sermons-search-dark');
-    await hit.click();
-    await waitForSermon(page, 12);
-    await waitForHighlight(page, 3);
-    await typeCommonWord(page);
-    await moveMouseAway(page);
-    await screenshot(page, 'sermons-reader-dark');
-  });
+        const hit = await searchVerses(page, await rareTermOf(program(), code, 12, 3), 12, 3);
+        await moveMouseAway(page);
+        await shot('search');
+        await hit.click();
+        await waitForSermon(page, 12);
+        await waitForHighlight(page, 3);
+        await typeCommonWord(page);
+        await moveMouseAway(page);
+        await shot('reader');
+      });
+    }
+  }
 });
 
 /**

@@ -37,14 +37,13 @@ function TopBar() {
 function LanguageChoice() {
   const { t } = useTranslation();
   const { setDefaultLangue } = useLanguage();
-  const { setNumber, setVerseNumber } = useSermon();
+  const { startOver } = useSermon();
   const navigate = useNavigate();
 
-  // A new language starts at its first sermon.
+  // A new language starts at its first sermon: no verse and no search are carried over.
   const choose = (row: LanguageRow) => {
     setDefaultLangue(row);
-    setNumber('1');
-    setVerseNumber('');
+    startOver();
     void navigate('/sermons');
   };
 
@@ -91,7 +90,11 @@ function PictureBand() {
 
       <div className="flex w-full max-w-4xl flex-col items-center gap-[1.6vh]">
         <figure className="w-full rounded-2xl bg-white/95 px-[clamp(16px,3vw,40px)] py-[clamp(10px,2vh,24px)] shadow-2xl">
-          <blockquote dir="auto" className="text-[clamp(15px,2.7vh,27px)] italic leading-snug text-indigo">
+          {/* Chinese and Japanese have no italic: the engine would only slant the glyphs. */}
+          <blockquote
+            dir="auto"
+            className="text-[clamp(15px,2.7vh,27px)] italic leading-snug text-indigo [&:is(:lang(zh),:lang(ja))]:not-italic"
+          >
             &quot;{t('home.image_message')}&quot;
           </blockquote>
           <figcaption className="mt-[0.8vh] text-right text-[clamp(12px,1.9vh,18px)] font-bold text-[#0b2566]">

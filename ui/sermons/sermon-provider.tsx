@@ -1,4 +1,4 @@
-import { createContext, useContext, useMemo, useState, type Dispatch, type ReactNode, type SetStateAction } from 'react';
+import { createContext, useCallback, useContext, useMemo, useState, type Dispatch, type ReactNode, type SetStateAction } from 'react';
 
 // What the sermon list, the verse search and the reader share: which sermon and verse to show,
 // the reader's search text and the text size. Kept in memory only; every start begins afresh.
@@ -11,6 +11,8 @@ interface SermonContextValue {
   setVerseNumber: Dispatch<SetStateAction<string>>;
   setSearch: Dispatch<SetStateAction<string>>;
   setFontSize: Dispatch<SetStateAction<number>>;
+  /** back to the first sermon, with no verse and no search: what another content language starts with */
+  startOver(): void;
 }
 
 const SermonContext = createContext<SermonContextValue | null>(null);
@@ -21,9 +23,15 @@ export function SermonProvider({ children }: { children: ReactNode }) {
   const [search, setSearch] = useState('');
   const [fontSize, setFontSize] = useState(16);
 
+  const startOver = useCallback(() => {
+    setNumber('1');
+    setVerseNumber('');
+    setSearch('');
+  }, []);
+
   const value = useMemo(
-    () => ({ number, verseNumber, search, fontSize, setNumber, setVerseNumber, setSearch, setFontSize }),
-    [number, verseNumber, search, fontSize],
+    () => ({ number, verseNumber, search, fontSize, setNumber, setVerseNumber, setSearch, setFontSize, startOver }),
+    [number, verseNumber, search, fontSize, startOver],
   );
   return <SermonContext.Provider value={value}>{children}</SermonContext.Provider>;
 }

@@ -2,7 +2,7 @@ import Database from 'better-sqlite3';
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { installFakeHost, type FakeHost } from '../../testing/fake-host';
 import { SermonListPanel } from './sermon-list-panel';
-import { giveElementsSize, renderInApp, resetApp } from './test-app';
+import { giveElementsSize, renderInApp, resetApp } from '../../testing/test-app';
 
 // The generated French database: 64 active sermons (1 to 64), sermon 17 without verse 1.
 let host: FakeHost;
@@ -50,13 +50,24 @@ describe('SermonListPanel', () => {
     expect(listStatements()).toHaveLength(1);
   });
 
-  it('reports a number beyond the listed sermons once typing pauses, and still passes it on', async () => {
+  it.each([
+    ['all 64 sermons', '', [1, 2, 3], '9999'],
+    ['the 7 sermons the search leaves', 'montagne', [1, 7, 9, 11, 15, 58, 61], '8'],
+  ])('reports a number beyond %s once typing pauses, and still hands it to the reader', async (_, search, listed, typed) => {
     const app = await renderPanel();
-    for (const typed of ['9', '99', '999', '9999']) fireEvent.change(numberBox(), { target: { value: typed } });
+    act(() => {
+      app.reading().setNumber('3');
+      app.reading().setVerseNumber('5');
+    });
+    fireEvent.change(screen.getByPlaceholderText('Chercher'), { target: { value: search } });
+    await waitFor(() => expect(shownNumbers().slice(0, listed.length)).toEqual(listed));
+    for (let end = 1; end <= typed.length; end++) fireEvent.change(numberBox(), { target: { value: typed.slice(0, end) } });
+    fireEvent.change(verseBox(), { target: { value: '2' } });
     const dialog = await screen.findByRole('dialog');
     expect(within(dialog).getByText('Recherche introuvable !')).toBeTruthy();
-    expect(within(dialog).getByText("Tobrenn 9999 n'est pas disponible pour le moment")).toBeTruthy();
-    expect(app.reading().number).toBe('9999');
+    expect(within(dialog).getByText(`Tobrenn ${typed} n'est pas disponible pour le moment`)).toBeTruthy();
+    expect([app.reading().number, app.reading().verseNumber]).toEqual([typed, '2']);
+    expect([numberBox().value, verseBox().value]).toEqual([typed, '2']);
     fireEvent.click(within(dialog).getByRole('button', { name: 'Fermer' }));
     expect(screen.queryByRole('dialog')).toBeNull();
   });

@@ -1,18 +1,17 @@
-import { Search, X } from 'lucide-react';
-import { useCallback, useEffect, useId, useMemo, useRef, useState, type ComponentProps, type ReactNode } from 'react';
+import { useCallback, useId, useMemo, useState, type ComponentProps, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { cn } from '../../components/cn';
 import { useDebouncedValue } from '../../components/lists/use-debounced-value';
+import { SearchField } from '../../components/search-field';
 import { useLanguage } from '../../i18n/language-provider';
 import { MessageDialog } from '../../shell/message-dialog';
-import { isBeyondTotal } from './beyond-total';
 import { FontSizeSlider } from './font-size-slider';
 import { OrderSwitch } from './order-switch';
 import { useSermonList, type SermonListParams, type SermonOrder } from './sermon-list-query';
 import { firstVerseNumber, type SermonRecord } from '../sermon-record';
 import { SermonRows } from './sermon-rows';
-import { SELECTION_QUIET_MS, usePanelSelection } from './use-panel-selection';
+import { usePanelSelection } from './use-panel-selection';
 
 const LIST_QUIET_MS = 300;
 
@@ -53,26 +52,14 @@ export function SermonListPanel() {
   const { t } = useTranslation();
   const { langName } = useLanguage();
   const navigate = useNavigate();
-  const selection = usePanelSelection();
 
   const [order, setOrder] = useState<SermonOrder>('ASC');
   const [search, setSearch] = useState('');
   const params = useMemo<SermonListParams>(() => ({ search, order }), [search, order]);
   const list = useSermonList(useDebouncedValue(params, LIST_QUIET_MS));
-  const total = list.data?.pagination.meta.total;
-
-  // A typed number is judged once typing pauses, so that "9999" is reported whole and the
-  // message does not take the focus in the middle of a number.
-  const [typedNumber, setTypedNumber] = useState<{ readonly text: string } | null>(null);
-  const settledTypedNumber = useDebouncedValue(typedNumber, SELECTION_QUIET_MS);
-  const totalRef = useRef(total);
-  totalRef.current = total;
-  const [unavailableNumber, setUnavailableNumber] = useState<string | null>(null);
-  useEffect(() => {
-    const listed = totalRef.current;
-    if (settledTypedNumber && listed !== undefined && isBeyondTotal(settledTypedNumber.text, listed))
-      setUnavailableNumber(settledTypedNumber.text);
-  }, [settledTypedNumber]);
+  // Judged once typing pauses, so that "9999" is reported whole and the message does not take
+  // the focus in the middle of a number.
+  const selection = usePanelSelection(list.data?.pagination.meta.total);
 
   const { open } = selection;
   const activate = useCallback(
@@ -113,10 +100,7 @@ export function SermonListPanel() {
           <NumberBox
             label={t('home.sermon_num')}
             value={selection.number}
-            onChange={(event) => {
-              selection.setNumber(event.target.value);
-              setTypedNumber({ text: event.target.value });
-            }}
+            onChange={(event) => selection.setNumber(event.target.value)}
             data-sermon-number-box
           />
           <NumberBox
@@ -126,37 +110,21 @@ export function SermonListPanel() {
             data-verse-number-box
           />
         </div>
-        <div className="relative">
-          <Search aria-hidden className="pointer-events-none absolute left-2 top-1/2 size-4 -translate-y-1/2 text-muted" />
-          <input
-            type="text"
-            value={search}
-            onChange={(event) => setSearch(event.target.value)}
-            placeholder={t('button.search')}
-            aria-label={t('button.search')}
-            autoComplete="off"
-            spellCheck={false}
-            className={cn(fieldClass, 'w-full pl-8 pr-8')}
-            data-sermon-search-box
-          />
-          {search !== '' && (
-            <button
-              type="button"
-              onClick={() => setSearch('')}
-              aria-label={t('button.reset')}
-              className="absolute right-1 top-1/2 inline-flex size-6 -translate-y-1/2 items-center justify-center rounded text-muted outline-none transition-colors hover:bg-ocean/10 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10"
-            >
-              <X className="size-4" aria-hidden />
-            </button>
-          )}
-        </div>
+        <SearchField
+          look="compact"
+          value={search}
+          onValueChange={setSearch}
+          label={t('button.search')}
+          clearLabel={t('button.reset')}
+          data-sermon-search-box
+        />
       </div>
       <div className="flex min-h-0 flex-1 flex-col pt-2">{body}</div>
       <MessageDialog
-        open={unavailableNumber !== null}
-        onOpenChange={(isOpen) => !isOpen && setUnavailableNumber(null)}
+        open={selection.unavailableNumber !== null}
+        onOpenChange={(isOpen) => !isOpen && selection.dismissUnavailable()}
         title={t('home.search_not_found_title')}
-        message={`Tobrenn ${unavailableNumber ?? ''} ${t('home.search_not_found_pred_message')}`}
+        message={`Tobrenn ${selection.unavailableNumber ?? ''} ${t('home.search_not_found_pred_message')}`}
         cancel
       />
     </section>

@@ -1,8 +1,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useDebouncedValue } from '../../components/lists/use-debounced-value';
 import { useSermon } from '../sermon-provider';
+import { isBeyondTotal } from './beyond-total';
 
-export const SELECTION_QUIET_MS = 300;
+const SELECTION_QUIET_MS = 300;
 
 export interface PanelSelection {
   readonly number: string;
@@ -11,6 +12,9 @@ export interface PanelSelection {
   setVerseNumber(verseNumber: string): void;
   /** opens a sermon at once, without waiting for the typing pause */
   open(number: string, verseNumber: string): void;
+  /** a typed number beyond the listed sermons, to be reported; null once dismissed */
+  readonly unavailableNumber: string | null;
+  dismissUnavailable(): void;
 }
 
 interface Handed {
@@ -20,8 +24,9 @@ interface Handed {
 
 // The sermon and verse chosen in the panel, mirrored both ways with the reading state: what the
 // reader changes shows here at once; what is typed here reaches the reader once typing pauses, so
-// the reader does not load a sermon per keystroke.
-export function usePanelSelection(): PanelSelection {
+// the reader does not load a sermon per keystroke. A number beyond the `total` sermons listed is
+// reported, and still handed over: the reader then says the sermon is unavailable.
+export function usePanelSelection(total: number | undefined): PanelSelection {
   const reading = useSermon();
   const [number, setNumber] = useState(reading.number);
   const [verseNumber, setVerseNumber] = useState(reading.verseNumber);
@@ -43,15 +48,19 @@ export function usePanelSelection(): PanelSelection {
   const selection = useMemo(() => ({ number, verseNumber }), [number, verseNumber]);
   const settled = useDebouncedValue(selection, SELECTION_QUIET_MS);
   const { setNumber: writeNumber, setVerseNumber: writeVerse, setSearch: writeSearch } = reading;
+  const [unavailableNumber, setUnavailableNumber] = useState<string | null>(null);
   // Read when the typing pause ends, not a reason to hand anything over by itself.
-  const shown = useRef(reading);
-  shown.current = reading;
+  const shown = useRef({ reading, total });
+  shown.current = { reading, total };
   useEffect(() => {
-    if (settled.number !== '' && settled.number !== shown.current.number) {
+    const { reading: current, total: listed } = shown.current;
+    const numberChanged = settled.number !== '' && settled.number !== current.number;
+    if (numberChanged && listed !== undefined && isBeyondTotal(settled.number, listed)) setUnavailableNumber(settled.number);
+    if (numberChanged) {
       handed.current.number = settled.number;
       writeNumber(settled.number);
     }
-    if (settled.verseNumber !== shown.current.verseNumber) {
+    if (settled.verseNumber !== current.verseNumber) {
       handed.current.verseNumber = settled.verseNumber;
       writeVerse(settled.verseNumber);
     }
@@ -70,5 +79,6 @@ export function usePanelSelection(): PanelSelection {
     [writeNumber, writeVerse, writeSearch],
   );
 
-  return { number, verseNumber, setNumber, setVerseNumber, open };
+  const dismissUnavailable = useCallback(() => setUnavailableNumber(null), []);
+  return { number, verseNumber, setNumber, setVerseNumber, open, unavailableNumber, dismissUnavailable };
 }

@@ -1,4 +1,6 @@
+import { cn } from '../../components/cn';
 import type { Citation } from './citations';
+import type { SermonPicture } from './sermon-image';
 import type { Sermon } from './sermon-record';
 import { verseMarkTerm } from './verse-html';
 import { VerseBlock } from './verse-block';
@@ -8,7 +10,7 @@ const SERMON_WITH_CLOSING_IMAGE = 9;
 
 interface SermonBodyProps {
   readonly sermon: Sermon;
-  readonly imageUrl: string | null;
+  readonly picture: SermonPicture | null;
   readonly fontSize: number;
   readonly highlighted: number | null;
   readonly search: string;
@@ -17,10 +19,17 @@ interface SermonBodyProps {
 
 // Every verse at once, in the order of the database: the in-page find and the scrolling to a
 // verse must see them all.
-export function SermonBody({ sermon, imageUrl, fontSize, highlighted, search, onCitation }: SermonBodyProps) {
+export function SermonBody({ sermon, picture, fontSize, highlighted, search, onCitation }: SermonBodyProps) {
   const imageAtEnd = sermon.number === SERMON_WITH_CLOSING_IMAGE;
-  const image = imageUrl && (
-    <img src={imageUrl} alt={sermon.title} className={imageAtEnd ? 'mt-4 w-full rounded-xl' : 'mb-3 w-full rounded-xl'} />
+  // Its size holds the image's box from the first layout on, so nothing below it moves.
+  const image = picture && (
+    <img
+      src={picture.url}
+      width={picture.width}
+      height={picture.height}
+      alt={sermon.title}
+      className={cn('h-auto w-full rounded-xl', imageAtEnd ? 'mt-4' : 'mb-3')}
+    />
   );
   return (
     <div className="flex flex-col gap-1 pt-3">

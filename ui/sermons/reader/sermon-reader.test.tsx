@@ -52,18 +52,26 @@ let host: FakeHost;
 let objectUrls: ReturnType<typeof stubObjectUrls>;
 let api: ContentApiStub | undefined;
 const scrolled = vi.fn<(this: HTMLElement, options?: ScrollIntoViewOptions) => void>();
+// jsdom decodes no image: each one decodes as a 1080 × 564 picture unless a test says otherwise.
+const decode = vi.fn<(this: HTMLImageElement) => Promise<void>>();
 
 beforeEach(() => {
   host = installFakeHost();
   host.placeDatabase('common/common.db');
   objectUrls = stubObjectUrls();
   Element.prototype.scrollIntoView = scrolled; // absent from jsdom
+  HTMLImageElement.prototype.decode = decode; // absent from jsdom
+  decode.mockResolvedValue();
+  vi.spyOn(HTMLImageElement.prototype, 'naturalWidth', 'get').mockReturnValue(1080);
+  vi.spyOn(HTMLImageElement.prototype, 'naturalHeight', 'get').mockReturnValue(564);
   localStorage.setItem('defauttLangue', JSON.stringify({ name: 'Français', lang: 'fr-fr', tr: 'fr' }));
 });
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
   scrolled.mockReset();
+  decode.mockReset();
+  vi.restoreAllMocks();
   api?.restore();
   api = undefined;
   objectUrls.restore();
@@ -107,11 +115,12 @@ describe('SermonReader on the French database', () => {
   it.each([
     ['9: from the language database, after similar_sermon', '9', 'after'],
     ['12: from the common database, before the first verse', '12', 'before'],
-  ])('places the image of sermon %s', async (_, number, place) => {
+  ])('places the image of sermon %s, its box sized from the first layout on', async (_, number, place) => {
     renderReader(number);
     await heading();
     const image = screen.getByRole('img');
     expect(objectUrls.blobAt(image.getAttribute('src')!)).toBeDefined();
+    expect([image.getAttribute('width'), image.getAttribute('height')]).toEqual(['1080', '564']);
     const firstVerse = verse(verseNumbers()[0]!);
     const similar = document.querySelector('[data-similar-sermon]')!;
     expect(similar.textContent).toMatch(/^Voir aussi la prédication/);
@@ -134,6 +143,17 @@ describe('SermonReader on the French database', () => {
     expect(objectUrls.blobAt(url)).toBeUndefined();
   });
 
+  it('leaves out an image that does not decode, and releases it', async () => {
+    decode.mockRejectedValue(new DOMException('The source image cannot be decoded.', 'EncodingError'));
+    renderReader('9', '40');
+    await heading();
+    expect(screen.queryByRole('img')).toBeNull();
+    const [decoded] = decode.mock.contexts;
+    expect(decoded?.src).toMatch(/^blob:/);
+    expect(objectUrls.blobAt(decoded!.src)).toBeUndefined();
+    expect(scrolledTo()).toEqual(['40']);
+  });
+
   it('scrolls to the chosen verse and highlights it, but never verse 1', async () => {
     renderReader('5', '12');
     await heading();
@@ -146,16 +166,22 @@ describe('SermonReader on the French database', () => {
     expect(scrolledTo()).toEqual(['12', '1']);
   });
 
-  it('tells that a verse beyond the sermon is not there, and stays on the sermon', async () => {
+  it('tells that a verse beyond the sermon is not there once: it stays on the sermon and forgets the verse', async () => {
     renderReader('5', '61');
     await heading();
     const dialog = await screen.findByRole('dialog');
     expect(within(dialog).getByRole('heading').textContent).toBe('Recherche introuvable !');
     expect(dialog.textContent).toContain('T52-0405 ne contient pas de verset 61');
+    expect(reading.verseNumber).toBe('');
     fireEvent.click(within(dialog).getByRole('button', { name: 'Fermer' }));
     expect(screen.queryByRole('dialog')).toBeNull();
     expect((await heading()).textContent).toContain('(Tb.5)');
     expect(scrolled).not.toHaveBeenCalled();
+
+    // Sermon 6 has 20 verses: verse 61 is missing there too, but nobody asked for it.
+    act(() => reading.setNumber('6'));
+    expect((await heading()).textContent).toContain('(Tb.6)');
+    expect(screen.queryByRole('dialog')).toBeNull();
   });
 
   it('follows a chip to the cited sermon and verse', async () => {

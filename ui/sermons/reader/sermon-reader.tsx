@@ -20,14 +20,23 @@ function scrollToVerse(root: HTMLElement | null, number: number) {
 }
 
 // Whenever the chosen verse or the sermon change: scroll to that verse, or say the sermon has none.
-function useGoToVerse(root: RefObject<HTMLElement>, sermon: Sermon | undefined, verseNumber: string) {
+// A missing verse is cleared once told, so that it does not follow the reader to the next sermon.
+function useGoToVerse(
+  root: RefObject<HTMLElement>,
+  sermon: Sermon | undefined,
+  verseNumber: string,
+  setVerseNumber: (verseNumber: string) => void,
+) {
   const [missing, setMissing] = useState<{ chapter: string; verseNumber: string } | null>(null);
   useEffect(() => {
     if (!sermon) return;
     const target = verseTarget(sermon.verses, verseNumber);
     if (target?.found) scrollToVerse(root.current, target.number);
-    else if (target) setMissing({ chapter: sermon.chapter, verseNumber });
-  }, [root, sermon, verseNumber]);
+    else if (target) {
+      setMissing({ chapter: sermon.chapter, verseNumber });
+      setVerseNumber('');
+    }
+  }, [root, sermon, verseNumber, setVerseNumber]);
   return { missing, dismiss: useCallback(() => setMissing(null), []) };
 }
 
@@ -51,25 +60,23 @@ export interface SermonReaderProps {
 export function SermonReader({ headerActions }: SermonReaderProps) {
   const { t } = useTranslation();
   const { lng, langName } = useLanguage();
-  const { number, verseNumber, search, fontSize, setNumber, setVerseNumber, setSearch } = useSermon();
+  const { number, verseNumber, search, fontSize, setNumber, setVerseNumber, setSearch, startOver } = useSermon();
   const root = useRef<HTMLDivElement>(null);
 
   const download = useLanguageDownload();
   const query = useSermonByNumber(lng, number, download.onProgress);
   const image = useSermonImage(lng, query.data?.cover);
-  // Shown together with its image, so that nothing moves once the reader has scrolled to a verse.
+  // Shown together with its decoded image, so that nothing moves once the reader has scrolled to a verse.
   const sermon = image.settled ? query.data : undefined;
 
-  const goTo = useGoToVerse(root, sermon, verseNumber);
+  const goTo = useGoToVerse(root, sermon, verseNumber, setVerseNumber);
 
   useStartOverOnLanguageChange(
     lng,
     useCallback(() => {
       root.current?.scrollIntoView({ block: 'start' });
-      setSearch('');
-      setVerseNumber('');
-      setNumber('1');
-    }, [setNumber, setSearch, setVerseNumber]),
+      startOver();
+    }, [startOver]),
   );
 
   const searchScroll = useRef<number>();
@@ -102,7 +109,7 @@ export function SermonReader({ headerActions }: SermonReaderProps) {
             <SermonHeading sermon={sermon} search={search} onSearch={onSearch} actions={headerActions?.(sermon)} />
             <SermonBody
               sermon={sermon}
-              imageUrl={image.url}
+              picture={image.picture}
               fontSize={fontSize}
               highlighted={highlightedVerse(verseNumber)}
               search={markedSearch}

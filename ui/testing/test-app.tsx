@@ -4,10 +4,10 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render } from '@testing-library/react';
 import type { ReactElement } from 'react';
 import { MemoryRouter, useLocation } from 'react-router';
-import { TooltipProvider } from '../../components/tooltip';
-import { translator } from '../../i18n/index';
-import { LanguageProvider } from '../../i18n/language-provider';
-import { SermonProvider, useSermon } from '../sermon-provider';
+import { TooltipProvider } from '../components/tooltip';
+import { translator } from '../i18n/index';
+import { LanguageProvider } from '../i18n/language-provider';
+import { SermonProvider, useSermon } from '../sermons/sermon-provider';
 
 type ReadingState = ReturnType<typeof useSermon>;
 
