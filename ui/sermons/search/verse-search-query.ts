@@ -44,6 +44,9 @@ export function verseSearchQueryOptions(code: string, term: string) {
       // A refetch (window focus, retry) keeps the shown hits until its stream is complete.
       refetchMode: 'replace',
     }),
+    // Each chunk only adds hits; comparing the whole list with the last one, deep, would cost
+    // more per chunk the longer it grows.
+    structuralSharing: false,
   });
 }
 
