@@ -3,6 +3,7 @@
 #include "download/download_manager.h"
 #include "shell/event_hub.h"
 #include "support/command_call.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -25,6 +26,7 @@ namespace tobrenn {
 namespace {
 
 using namespace std::chrono_literals;
+using test::writeFile;
 
 constexpr qint64 kTwoMebibytes = 2097152;
 
@@ -39,12 +41,6 @@ QByteArray patternBytes(qint64 size) {
 QByteArray fileBytes(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // Answers every request with a redirect to `location`.
@@ -351,8 +347,9 @@ TEST_F(DownloadCommandsTest, aConnectionCutPartWayFailsWithTheClientTextAndKeeps
         const QByteArray written = fileBytes(target(QStringLiteral("cut.tmp")));
         EXPECT_LE(written.size(), 300000);
         EXPECT_EQ(written, patternBytes(written.size()));
-        if (!received.isEmpty())
+        if (!received.isEmpty()) {
             EXPECT_EQ(received.last()[QStringLiteral("downloaded_mb")], written.size() / 1048576.0);
+        }
         EXPECT_FALSE(QFile::exists(target(QStringLiteral("cut.mp3"))));
         EXPECT_TRUE(manager.registeredIds().isEmpty());
     }

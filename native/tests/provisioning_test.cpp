@@ -1,5 +1,6 @@
 #include "lib/provisioning.h"
 #include "support/command_call.h"
+#include "support/test_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,9 @@
 namespace tobrenn {
 namespace {
 
+using test::readFile;
+using test::writeFile;
+
 const QStringList kLocales = {"fr", "en", "es", "pt"};
 const QString kFirstRun = QStringLiteral("🆕 App run for the first time");
 const QString kUpdated = QStringLiteral("⬆️ App updated (version changed)");
@@ -27,18 +31,6 @@ const QString kSkipped = QStringLiteral("should run migration: false");
 QString noSuchFile() {
     return QString::fromStdString(
         std::make_error_code(std::errc::no_such_file_or_directory).message());
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
 }
 
 // Every file under a folder with its contents and modification time.

@@ -1,6 +1,6 @@
 #include "content_server.h"
-#include "core/sqlite/sqlite_database.h"
-#include "core/sqlite/sqlite_statement.h"
+#include "support/sqlite_fixture.h"
+#include "support/test_files.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -23,27 +23,11 @@
 namespace tobrenn::contentserver {
 namespace {
 
+using test::createDatabase;
+using test::readFile;
+using test::writeFile;
+
 const QByteArray kSecret = "not for the network";
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
-}
-
-void createDatabase(const QString &path, const QStringList &statements) {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    using Flag = SqliteDatabase::OpenFlag;
-    const SqliteDatabase db = SqliteDatabase::open(path, Flag::ReadWrite | Flag::Create);
-    for (const QString &sql : statements)
-        SqliteStatement(db, sql).run();
-}
 
 QByteArray pattern(quint64 size) {
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
