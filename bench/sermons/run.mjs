@@ -92,7 +92,7 @@ function sqliteTime(file, statements) {
   return best;
 }
 
-/** The SQL calls from `since` on, as statements. @param {Call[]} calls */
+/** The statements of the SQL calls among `calls`. @param {Call[]} calls */
 function statementsOf(calls) {
   return calls
     .filter((call) => call.command === 'sql|select' || call.command === 'sql|stream_open')

@@ -1,5 +1,6 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import type { ComponentProps, ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
 import { cn } from './cn';
 
 interface DialogBoxProps extends Omit<ComponentProps<typeof Dialog.Content>, 'title'> {
@@ -44,5 +45,15 @@ export function DialogButton({ variant = 'primary', className, ...props }: Compo
       )}
       {...props}
     />
+  );
+}
+
+/** The "Close" button that ends a dialog, as every dialog with one shows it. */
+export function DialogCloseButton() {
+  const { t } = useTranslation();
+  return (
+    <Dialog.Close asChild>
+      <DialogButton>{t('button.close')}</DialogButton>
+    </Dialog.Close>
   );
 }

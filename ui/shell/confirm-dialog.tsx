@@ -2,7 +2,7 @@ import * as Dialog from '@radix-ui/react-dialog';
 import DOMPurify from 'dompurify';
 import type { KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { DialogBox, DialogButton, DialogTitle } from '../components/dialog-box';
+import { DialogBox, DialogButton, DialogCloseButton, DialogTitle } from '../components/dialog-box';
 
 interface ConfirmDialogProps {
   readonly open: boolean;
@@ -46,9 +46,7 @@ export function ConfirmDialog({ open, onOpenChange, message, closeOnly = true, o
       )}
       <div className="flex justify-end gap-2">
         {closeOnly ? (
-          <Dialog.Close asChild>
-            <DialogButton>{t('button.close')}</DialogButton>
-          </Dialog.Close>
+          <DialogCloseButton />
         ) : (
           <>
             <Dialog.Close asChild>

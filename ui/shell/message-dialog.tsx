@@ -1,6 +1,4 @@
-import * as Dialog from '@radix-ui/react-dialog';
-import { useTranslation } from 'react-i18next';
-import { DialogBox, DialogButton, DialogTitle } from '../components/dialog-box';
+import { DialogBox, DialogCloseButton, DialogTitle } from '../components/dialog-box';
 
 interface MessageDialogProps {
   readonly open: boolean;
@@ -12,16 +10,13 @@ interface MessageDialogProps {
 }
 
 export function MessageDialog({ open, onOpenChange, title, message, cancel = false }: MessageDialogProps) {
-  const { t } = useTranslation();
   return (
     <DialogBox open={open} onOpenChange={onOpenChange} data-message-dialog>
       <DialogTitle className="text-lg font-semibold italic text-indigo dark:text-white">{title}</DialogTitle>
       {message && <p className="text-[15px] leading-relaxed">{message}</p>}
       {cancel && (
         <div className="flex justify-end">
-          <Dialog.Close asChild>
-            <DialogButton>{t('button.close')}</DialogButton>
-          </Dialog.Close>
+          <DialogCloseButton />
         </div>
       )}
     </DialogBox>

@@ -1,7 +1,6 @@
-import * as Dialog from '@radix-ui/react-dialog';
 import { useCallback, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { DialogBox, DialogButton, DialogTitle } from '../../components/dialog-box';
+import { DialogBox, DialogCloseButton, DialogTitle } from '../../components/dialog-box';
 import type { DownloadProgressReport, ProgressListener } from '../../data/download-progress';
 
 const NOTHING_YET: DownloadProgressReport = { percent: 0, downloadSize: 0, totalSize: 0 };
@@ -50,9 +49,7 @@ export function LanguageDownloadDialog({ open, progress, onClose }: LanguageDown
       </div>
       {done && (
         <div className="flex justify-end">
-          <Dialog.Close asChild>
-            <DialogButton>{t('button.close')}</DialogButton>
-          </Dialog.Close>
+          <DialogCloseButton />
         </div>
       )}
     </DialogBox>
