@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useLayoutEffect, useState } from 'react';
 import { translator } from '../../i18n/index';
 import { LanguageProvider, useLanguage } from '../../i18n/language-provider';
@@ -83,6 +83,9 @@ afterEach(() => {
 // Which verse each scroll went to ("reader" for the top of the page).
 const scrolledTo = () =>
   scrolled.mock.contexts.map((element) => element.dataset.verseNumber ?? (element.dataset.sermonReader === undefined ? '?' : 'reader'));
+// The scroll to a verse runs in an effect after the sermon shows, which may come a task after the
+// heading is found.
+const scrolledSoonTo = (verses: readonly string[]) => waitFor(() => expect(scrolledTo()).toEqual(verses));
 
 describe('SermonReader on the French database', () => {
   beforeEach(() => host.placeDatabase('fr/zefira_fr.db'));
@@ -151,14 +154,14 @@ describe('SermonReader on the French database', () => {
     const [decoded] = decode.mock.contexts;
     expect(decoded?.src).toMatch(/^blob:/);
     expect(objectUrls.blobAt(decoded!.src)).toBeUndefined();
-    expect(scrolledTo()).toEqual(['40']);
+    await scrolledSoonTo(['40']);
   });
 
   it('scrolls to the chosen verse and highlights it, but never verse 1', async () => {
     renderReader('5', '12');
     await heading();
     expect(highlighted()).toEqual(['12']);
-    expect(scrolledTo()).toEqual(['12']);
+    await scrolledSoonTo(['12']);
     expect(scrolled).toHaveBeenCalledWith({ behavior: 'smooth', block: 'center' });
 
     act(() => reading.setVerseNumber('1'));
@@ -191,7 +194,7 @@ describe('SermonReader on the French database', () => {
     expect([reading.number, reading.verseNumber]).toEqual(['6', '17']);
     expect((await heading()).textContent).toContain('(Tb.6)');
     expect(highlighted()).toEqual(['17']);
-    expect(scrolledTo()).toEqual(['17']);
+    await scrolledSoonTo(['17']);
   });
 
   it('searches the sermon: the first verse that holds the text is chosen and left unmarked, the others marked', async () => {
@@ -238,6 +241,7 @@ describe('SermonReader on the French database', () => {
     host.placeDatabase('en/zefira_en.db');
     renderReader('40', '12');
     await heading();
+    await scrolledSoonTo(['12']);
     fireEvent.change(screen.getByRole('searchbox'), { target: { value: 'berger' } });
     scrolled.mockClear();
 
