@@ -1,8 +1,9 @@
+import { useMemo } from 'react';
 import { cn } from '../../components/cn';
 import type { Citation } from './citations';
 import type { SermonPicture } from './sermon-image';
 import type { Sermon } from './sermon-record';
-import { verseMarkTerm } from './verse-html';
+import { verseFragments, verseMarkTerm } from './verse-html';
 import { VerseBlock } from './verse-block';
 
 // That sermon's image closes it instead of opening it.
@@ -20,6 +21,7 @@ interface SermonBodyProps {
 // Every verse at once, in the order of the database: the in-page find and the scrolling to a
 // verse must see them all.
 export function SermonBody({ sermon, picture, fontSize, highlighted, search, onCitation }: SermonBodyProps) {
+  const fragments = useMemo(() => verseFragments(sermon.verses.map((verse) => verse.content)), [sermon.verses]);
   const imageAtEnd = sermon.number === SERMON_WITH_CLOSING_IMAGE;
   // Its size holds the image's box from the first layout on, so nothing below it moves.
   const image = picture && (
@@ -34,12 +36,13 @@ export function SermonBody({ sermon, picture, fontSize, highlighted, search, onC
   return (
     <div className="flex flex-col gap-1 pt-3">
       {!imageAtEnd && image}
-      {sermon.verses.map((verse) => {
+      {sermon.verses.map((verse, index) => {
         const isHighlighted = verse.number === highlighted;
         return (
           <VerseBlock
             key={verse.id}
             verse={verse}
+            content={fragments[index]!}
             fontSize={fontSize}
             highlighted={isHighlighted}
             markTerm={verseMarkTerm(search, isHighlighted)}

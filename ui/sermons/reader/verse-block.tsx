@@ -2,11 +2,13 @@ import { memo, useMemo } from 'react';
 import { cn } from '../../components/cn';
 import type { Citation } from './citations';
 import { CitationChips } from './citation-chips';
-import { markedVerseHtml, verseFragment } from './verse-html';
+import { markedVerseHtml } from './verse-html';
 import type { Verse } from './verse-record';
 
 interface VerseBlockProps {
   readonly verse: Verse;
+  /** the verse's content, sanitised */
+  readonly content: DocumentFragment;
   readonly fontSize: number;
   readonly highlighted: boolean;
   /** '' marks nothing */
@@ -16,9 +18,8 @@ interface VerseBlockProps {
 
 // Memoised: a search or a new chosen verse re-renders only the verses whose marks or highlight
 // change, so even the longest sermon stays whole on the page.
-export const VerseBlock = memo(function VerseBlock({ verse, fontSize, highlighted, markTerm, onCitation }: VerseBlockProps) {
-  const fragment = useMemo(() => verseFragment(verse.content), [verse.content]);
-  const html = useMemo(() => markedVerseHtml(fragment, markTerm), [fragment, markTerm]);
+export const VerseBlock = memo(function VerseBlock({ verse, content, fontSize, highlighted, markTerm, onCitation }: VerseBlockProps) {
+  const html = useMemo(() => markedVerseHtml(content, markTerm), [content, markTerm]);
   const citations = verse.concordances?.concordance ?? [];
   return (
     <section

@@ -1,4 +1,4 @@
-import { markedVerseHtml, markTextNodes, verseFragment, verseMarkTerm } from './verse-html';
+import { markedVerseHtml, markTextNodes, verseFragments, verseMarkTerm } from './verse-html';
 
 // The content parsed as the page would, marked, and written back with bare <mark> tags.
 function marked(html: string, term: string): string {
@@ -50,10 +50,20 @@ describe('verseMarkTerm', () => {
 
 describe('verse HTML', () => {
   it('sanitises the content, turns newlines into line breaks and marks the text', () => {
-    const fragment = verseFragment('Un<script>alert(1)</script>\n<b onclick="x()">deux</b><img src=x onerror="y()">');
-    const html = markedVerseHtml(fragment, 'deux');
+    const [fragment] = verseFragments(['Un<script>alert(1)</script>\n<b onclick="x()">deux</b><img src=x onerror="y()">']);
+    const html = markedVerseHtml(fragment!, 'deux');
     expect(html.replace(/<mark [^>]*>/g, '<mark>')).toBe('Un<br><b><mark>deux</mark></b><img src="x">');
     // The sanitised fragment is cloned for each term, never marked itself.
-    expect(markedVerseHtml(fragment, '')).toBe('Un<br><b>deux</b><img src="x">');
+    expect(markedVerseHtml(fragment!, '')).toBe('Un<br><b>deux</b><img src="x">');
+  });
+
+  it('keeps each verse to its own markup: nothing left open or closed in one reaches the next', () => {
+    const fragments = verseFragments(['<b>open <i>still', 'plain</div></span> text', '', '<table><td>cell']);
+    expect(fragments.map((fragment) => markedVerseHtml(fragment, ''))).toEqual([
+      '<b>open <i>still</i></b>',
+      'plain text',
+      '',
+      '<table><tbody><tr><td>cell</td></tr></tbody></table>',
+    ]);
   });
 });

@@ -64,12 +64,32 @@ export function breakLines(root: Node): void {
   }
 }
 
-/** The verse's content as sanitised nodes, line breaks made; the result is never changed, only cloned. */
-export function verseFragment(content: string): DocumentFragment {
-  // Null only for XHTML that does not parse; verses are parsed as HTML.
-  const fragment = DOMPurify.sanitize(content, { RETURN_DOM_FRAGMENT: true }) ?? document.createDocumentFragment();
-  breakLines(fragment);
-  return fragment;
+// Verses are parsed in a document without a window, where nothing they hold runs or loads before
+// it is sanitised.
+let inertDocument: Document | undefined;
+
+/**
+ * The contents of a sermon's verses as sanitised nodes, one fragment a verse, line breaks made; the
+ * fragments are never changed, only cloned. Each verse is parsed on its own, so its markup cannot
+ * reach into the next; all are sanitised in one pass, as each pass sets up a document of its own,
+ * which costs far more than the verses themselves.
+ */
+export function verseFragments(contents: readonly string[]): DocumentFragment[] {
+  inertDocument ??= document.implementation.createHTMLDocument('');
+  const sermon = inertDocument.createElement('div');
+  for (const content of contents) {
+    const verse = inertDocument.createElement('div');
+    verse.innerHTML = content;
+    sermon.append(verse);
+  }
+  // A node in always gives its sanitised copy out (only a string can fail to parse).
+  const sanitised = DOMPurify.sanitize(sermon, { RETURN_DOM_FRAGMENT: true })!.firstElementChild!;
+  return Array.from(sanitised.children, (verse) => {
+    const fragment = verse.ownerDocument.createDocumentFragment();
+    fragment.append(...verse.childNodes);
+    breakLines(fragment);
+    return fragment;
+  });
 }
 
 /** HTML of the sanitised fragment with `term` marked, for the page to show. */
