@@ -82,7 +82,7 @@ export function verseFragments(contents: readonly string[]): DocumentFragment[] 
     verse.innerHTML = content;
     sermon.append(verse);
   }
-  // A node in always gives its sanitised copy out (only a string can fail to parse).
+  // Given a node, DOMPurify always returns a fragment; only a string can fail to parse.
   const sanitised = DOMPurify.sanitize(sermon, { RETURN_DOM_FRAGMENT: true })!.firstElementChild!;
   return Array.from(sanitised.children, (verse) => {
     const fragment = verse.ownerDocument.createDocumentFragment();
