@@ -22,7 +22,7 @@
 #include "shell/facilities/process_facility.h"
 #include "shell/facilities/shell_facility.h"
 #include "shell/facilities/sql_facility.h"
-#include "shell/facilities/updater_facility.h"
+#include "updater/updater_facility.h"
 #include "shell/file_system_scope.h"
 #include "shell/system_opener.h"
 #include "shell/window_shell.h"

@@ -1,5 +1,5 @@
 #include "shell/event_hub.h"
-#include "shell/facilities/updater_facility.h"
+#include "updater/updater_facility.h"
 #include "support/updater_fixture.h"
 
 #include <QJsonObject>

@@ -1,10 +1,10 @@
 #include "config/updater.h"
 #include "content_server.h"
 #include "shell/event_hub.h"
-#include "shell/facilities/updater_facility.h"
-#include "shell/updater/directory_swap.h"
-#include "shell/updater/tree_archive.h"
-#include "shell/updater/update_error.h"
+#include "updater/updater_facility.h"
+#include "updater/directory_swap.h"
+#include "updater/tree_archive.h"
+#include "updater/update_error.h"
 #include "support/updater_fixture.h"
 
 #include <QDirIterator>

@@ -1,5 +1,5 @@
-#include "shell/updater/minisign.h"
-#include "shell/updater/update_error.h"
+#include "updater/minisign.h"
+#include "updater/update_error.h"
 #include "support/updater_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "config/updater.h"
-#include "shell/updater/endpoint_address.h"
-#include "shell/updater/minisign.h"
+#include "updater/endpoint_address.h"
+#include "updater/minisign.h"
 #include "core/semantic_version.h"
-#include "shell/updater/update_error.h"
-#include "shell/updater/update_manifest.h"
-#include "shell/updater/update_target.h"
+#include "updater/update_error.h"
+#include "updater/update_manifest.h"
+#include "updater/update_target.h"
 #include "support/command_call.h"
 
 #include <gtest/gtest.h>

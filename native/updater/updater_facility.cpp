@@ -1,9 +1,9 @@
 #include "updater_facility.h"
 
+#include "minisign.h"
+#include "package_download.h"
 #include "shell/event_hub.h"
-#include "shell/updater/minisign.h"
-#include "shell/updater/package_download.h"
-#include "shell/updater/update_check.h"
+#include "update_check.h"
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>
