@@ -5,6 +5,7 @@
 #include "download_manager.h"
 #include "download_paths.h"
 #include "download_threads.h"
+#include "core/log.h"
 
 #include <QStringList>
 
@@ -37,10 +38,10 @@ void downloadAudio(const QJsonObject &args, const Responder &responder, Download
     threads.start(job);
 }
 
-bool cancelDownload(const QString &id, DownloadManager &manager, std::ostream &log) {
-    log << "Trying to cancel: " << id.toStdString() << std::endl;
+bool cancelDownload(const QString &id, DownloadManager &manager) {
+    qCInfo(logDownloads).noquote() << QStringLiteral("Trying to cancel: ") + id;
     const QStringList ids = manager.registeredIds();
-    log << "Current tasks: " << quotedList(ids).toStdString() << std::endl;
+    qCInfo(logDownloads).noquote() << QStringLiteral("Current tasks: ") + quotedList(ids);
     if (!ids.contains(id))
         return false;
     // The download may have ended since the listing; the answer stays true.
@@ -50,7 +51,7 @@ bool cancelDownload(const QString &id, DownloadManager &manager, std::ostream &l
 
 }  // namespace
 
-QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, std::ostream &log) {
+QList<Command> downloadCommands(DownloadManager &manager, EventHub &events) {
     const auto string = [](const char *name) { return ArgSpec{QLatin1String(name), ArgType::String}; };
     auto threads = std::make_shared<DownloadThreads>();
     return {
@@ -60,8 +61,8 @@ QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, std:
                     downloadAudio(args, responder, manager, events, *threads);
                 }},
         syncCommand(QStringLiteral("cancel_download"), {string("id")},
-                    [&manager, &log](const QJsonObject &args) {
-                        return cancelDownload(text(args, "id"), manager, log);
+                    [&manager](const QJsonObject &args) {
+                        return cancelDownload(text(args, "id"), manager);
                     }),
     };
 }

@@ -2,17 +2,15 @@
 
 #include "shell/command.h"
 
-#include <iostream>
-
 namespace tobrenn {
 
 class DownloadManager;
 class EventHub;
 
 // download_audio and cancel_download. Both share the manager's task map; progress goes out as
-// "download_progress" events through `events`; cancel_download's diagnostic lines go to `log`.
+// "download_progress" events through `events`.
 // The commands keep the download threads, and stop those still running when the last copy of
 // the commands is destroyed.
-QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, std::ostream &log = std::cout);
+QList<Command> downloadCommands(DownloadManager &manager, EventHub &events);
 
 }  // namespace tobrenn

@@ -1,14 +1,13 @@
 #include "host_commands.h"
 
 #include "core/db_info.h"
+#include "core/log.h"
 #include "core/sqlite/sqlite_database.h"
 #include "core/sqlite/sqlite_statement.h"
 #include "shell/system_opener.h"
 
 #include <QDir>
 #include <QJsonArray>
-
-#include <iostream>
 
 namespace tobrenn {
 namespace {
@@ -53,10 +52,8 @@ QList<Command> hostCommands(const SystemOpener &opener) {
                     [](const QJsonObject &args) {
                         const QString name = text(args, "name");
                         const QByteArray bytes = fetchBlob(text(args, "dbPath"), name);
-                        std::cout << QStringLiteral("Fetched blob for %1: %2 bytes")
-                                         .arg(name, QString::number(bytes.size()))
-                                         .toStdString()
-                                  << std::endl;
+                        qCInfo(logCommands).noquote()
+                            << QStringLiteral("Fetched blob for %1: %2 bytes").arg(name, QString::number(bytes.size()));
                         return byteValues(bytes);
                     }),
         syncCommand(QStringLiteral("open_file"), {string("path")},

@@ -1,11 +1,12 @@
 #include "provisioning.h"
 
+#include "core/log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 #include <system_error>
 
@@ -22,6 +23,8 @@ fs::path toPath(const QString &path) { return fs::path(path.toStdU16String()); }
 QString fromPath(const fs::path &path) { return QString::fromStdU16String(path.u16string()); }
 
 QString errorText(const std::error_code &error) { return QString::fromStdString(error.message()); }
+
+void say(const QString &line) { qCInfo(logProvisioning).noquote() << line; }
 
 // The marker's text, trimmed; empty when it cannot be read or is not UTF-8.
 QString readMarker(const fs::path &marker) {
@@ -68,24 +71,24 @@ bool copyShippedDatabases(const ProvisioningEnvironment &environment, const fs::
         const auto source =
             environment.resolveResource(QStringLiteral("resources/%1/%2").arg(locale, fileName));
         if (!source) {
-            environment.log(
+            say(
                 QStringLiteral("⚠️ Resource for locale '%1' not found, skipping").arg(locale));
             continue;
         }
         if (const std::error_code error = copyReplacing(*source, target))
-            environment.log(
+            say(
                 QStringLiteral("⚠️ Failed to copy %1: %2").arg(*source, errorText(error)));
     }
 
     const fs::path target = clearedTarget(dataDir / "common", QStringLiteral("common.db"));
     const auto source = environment.resolveResource(QStringLiteral("resources/common/common.db"));
     if (!source) {
-        environment.log(
+        say(
             QStringLiteral("⚠️ common.db resource not found, skipping common database"));
         return false;
     }
     if (const std::error_code error = copyReplacing(*source, target))
-        environment.log(
+        say(
             QStringLiteral("⚠️ Failed to copy common.db: %1").arg(errorText(error)));
     return true;
 }
@@ -97,7 +100,7 @@ void provisionDatabases(const ProvisioningEnvironment &environment) {
     try {
         dataDir = toPath(environment.appDataDir());
     } catch (const std::exception &error) {
-        environment.log(QStringLiteral("⚠️ Failed to get app data dir: %1, skipping migration")
+        say(QStringLiteral("⚠️ Failed to get app data dir: %1, skipping migration")
                             .arg(QString::fromUtf8(error.what())));
         return;
     }
@@ -107,11 +110,11 @@ void provisionDatabases(const ProvisioningEnvironment &environment) {
     const fs::path marker = dataDir / "version.txt";
     bool provision = true;
     if (!fs::exists(marker, ignored)) {
-        environment.log(QStringLiteral("🆕 App run for the first time"));
+        say(QStringLiteral("🆕 App run for the first time"));
     } else if (readMarker(marker) != environment.version) {
-        environment.log(QStringLiteral("⬆️ App updated (version changed)"));
+        say(QStringLiteral("⬆️ App updated (version changed)"));
     } else {
-        environment.log(QStringLiteral("🔁 App started normally (no migration needed)"));
+        say(QStringLiteral("🔁 App started normally (no migration needed)"));
         provision = false;
     }
 
@@ -119,10 +122,10 @@ void provisionDatabases(const ProvisioningEnvironment &environment) {
         if (!copyShippedDatabases(environment, dataDir))
             return;  // the next start tries again: no marker, no closing lines
         if (const QString error = writeMarker(marker, environment.version); !error.isEmpty())
-            environment.log(QStringLiteral("⚠️ Failed to update version.txt: %1").arg(error));
-        environment.log(QStringLiteral("✅ Databases migrated successfully!"));
+            say(QStringLiteral("⚠️ Failed to update version.txt: %1").arg(error));
+        say(QStringLiteral("✅ Databases migrated successfully!"));
     }
-    environment.log(QStringLiteral("should run migration: %1")
+    say(QStringLiteral("should run migration: %1")
                         .arg(provision ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
@@ -144,7 +147,6 @@ ProvisioningEnvironment systemProvisioningEnvironment(const QString &version,
                 return std::nullopt;
             return QDir(resourceDir).filePath(cleaned);
         },
-        [](const QString &line) { std::cout << line.toStdString() << std::endl; },
     };
 }
 

@@ -15,8 +15,6 @@ struct ProvisioningEnvironment {
     std::function<QString()> appDataDir;
     // The file behind a shipped "resources/..." path, or nothing when it cannot be resolved.
     std::function<std::optional<QString>(const QString &relativePath)> resolveResource;
-    // One diagnostic line, without its line break.
-    std::function<void(const QString &line)> log;
 };
 
 // Copies the shipped databases into the application-data folder on the first start of every
@@ -24,7 +22,7 @@ struct ProvisioningEnvironment {
 void provisionDatabases(const ProvisioningEnvironment &environment);
 
 // The running program's environment: appDataDir empty means it could not be found; resources
-// resolve under resourceDir (the folder holding the program); lines go to standard output.
+// resolve under resourceDir (the folder holding the program).
 ProvisioningEnvironment systemProvisioningEnvironment(const QString &version,
                                                       const QString &appDataDir,
                                                       const QString &resourceDir);

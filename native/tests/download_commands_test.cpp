@@ -1,7 +1,9 @@
 #include "content_server.h"
+#include "core/log.h"
 #include "download/download_commands.h"
 #include "download/download_manager.h"
 #include "shell/event_hub.h"
+#include "support/captured_log.h"
 #include "support/command_call.h"
 #include "support/test_files.h"
 
@@ -20,7 +22,6 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <sstream>
 
 namespace tobrenn {
 namespace {
@@ -153,9 +154,9 @@ protected:
     QTemporaryDir downloads;
     DownloadManager manager;
     EventHub events;
-    std::ostringstream log;
+    test::CapturedLog log{logDownloads()};
     QList<QJsonObject> received;
-    const QList<Command> commands = downloadCommands(manager, events, log);
+    const QList<Command> commands = downloadCommands(manager, events);
 
 private:
     void wake() {
@@ -264,12 +265,12 @@ TEST_F(DownloadCommandsTest, cancelLogsTheAttemptAndTheRegisteredIds) {
     const test::CallResult unknown = cancel(QStringLiteral("nope"));
     EXPECT_TRUE(unknown.ok);
     EXPECT_EQ(unknown.value, false);
-    EXPECT_EQ(log.str(), "Trying to cancel: nope\nCurrent tasks: []\n");
+    EXPECT_EQ(log.lines(), (QStringList{"Trying to cancel: nope", "Current tasks: []"}));
 
     const auto token = manager.registerDownload(QStringLiteral("say \"hi\""));
-    log.str({});
+    log.clear();
     EXPECT_EQ(cancel(QStringLiteral("say \"hi\"")).value, true);
-    EXPECT_EQ(log.str(), "Trying to cancel: say \"hi\"\nCurrent tasks: [\"say \\\"hi\\\"\"]\n");
+    EXPECT_EQ(log.lines(), (QStringList{"Trying to cancel: say \"hi\"", "Current tasks: [\"say \\\"hi\\\"\"]"}));
     EXPECT_TRUE(token->isCancelled());
     EXPECT_TRUE(manager.registeredIds().isEmpty());
 }

@@ -1,5 +1,7 @@
+#include "core/log.h"
 #include "lib/host_commands.h"
 #include "shell/system_opener.h"
+#include "support/captured_log.h"
 #include "support/command_call.h"
 #include "support/sqlite_fixture.h"
 
@@ -8,23 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
-
 namespace tobrenn {
 namespace {
-
-// Collects what goes to standard output while it lives.
-class CapturedStdout final {
-public:
-    CapturedStdout() : m_previous(std::cout.rdbuf(m_text.rdbuf())) {}
-    ~CapturedStdout() { std::cout.rdbuf(m_previous); }
-    std::string text() const { return m_text.str(); }
-
-private:
-    std::ostringstream m_text;
-    std::streambuf *m_previous;
-};
 
 class FetchBlobTest : public ::testing::Test {
 protected:
@@ -47,11 +34,11 @@ protected:
 };
 
 TEST_F(FetchBlobTest, answersTheStoredBytesAsNumbersAndLogsTheirCount) {
-    CapturedStdout output;
+    const test::CapturedLog log(logCommands());
     const test::CallResult result = fetch(path, QStringLiteral("s12"));
     ASSERT_TRUE(result.ok) << result.error().toStdString();
     EXPECT_EQ(result.value.toArray(), (QJsonArray{0x89, 0x50, 0x4e, 0x47, 0x00, 0xff, 0x0a}));
-    EXPECT_EQ(output.text(), "Fetched blob for s12: 7 bytes\n");
+    EXPECT_EQ(log.lines(), QStringList{"Fetched blob for s12: 7 bytes"});
 
     EXPECT_EQ(fetch(path, QStringLiteral("empty")).value, QJsonValue(QJsonArray()));
     EXPECT_EQ(fetch(QStringLiteral("file:") + path, QStringLiteral("s12")).value.toArray().size(),

@@ -1,4 +1,6 @@
+#include "core/log.h"
 #include "lib/provisioning.h"
+#include "support/captured_log.h"
 #include "support/command_call.h"
 #include "support/test_files.h"
 
@@ -68,10 +70,7 @@ protected:
     QString marker() const { return appData + QStringLiteral("/version.txt"); }
 
     ProvisioningEnvironment environment(const QString &version = QStringLiteral("1.1.3")) {
-        ProvisioningEnvironment environment =
-            systemProvisioningEnvironment(version, appData, install);
-        environment.log = [this](const QString &line) { lines << line; };
-        return environment;
+        return systemProvisioningEnvironment(version, appData, install);
     }
     // Resolves like the system except for the resources named.
     ProvisioningEnvironment environmentMissing(const QStringList &unresolvable) {
@@ -83,10 +82,11 @@ protected:
         return environment;
     }
 
-    QStringList provision(const ProvisioningEnvironment &environment) {
-        lines.clear();
+    // The lines it logged.
+    static QStringList provision(const ProvisioningEnvironment &environment) {
+        const test::CapturedLog log(logProvisioning());
         provisionDatabases(environment);
-        return lines;
+        return log.lines();
     }
     QStringList provision() { return provision(environment()); }
 
@@ -99,7 +99,6 @@ protected:
     QTemporaryDir dir;
     const QString appData = dir.filePath(QStringLiteral("data/com.prophettobrenn.org"));
     const QString install = dir.filePath(QStringLiteral("install"));
-    QStringList lines;
 };
 
 TEST_F(ProvisioningTest, firstStartCopiesEveryShippedDatabaseAndWritesTheVersion) {
@@ -211,9 +210,8 @@ TEST_F(ProvisioningTest, anUnknownApplicationDataFolderSkipsEverything) {
               QStringList{QStringLiteral(
                   "⚠️ Failed to get app data dir: no home folder, skipping migration")});
 
-    environment = systemProvisioningEnvironment(QStringLiteral("1.1.3"), QString(), install);
-    environment.log = [this](const QString &line) { lines << line; };
-    const QStringList logged = provision(environment);
+    const QStringList logged =
+        provision(systemProvisioningEnvironment(QStringLiteral("1.1.3"), QString(), install));
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].startsWith(QStringLiteral("⚠️ Failed to get app data dir: ")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("data"))));

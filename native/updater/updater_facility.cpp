@@ -1,5 +1,6 @@
 #include "updater_facility.h"
 
+#include "core/log.h"
 #include "minisign.h"
 #include "package_download.h"
 #include "shell/event_hub.h"
@@ -9,14 +10,12 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryFile>
 
-#include <iostream>
-
 namespace tobrenn {
 namespace {
 
 const QString kProgressEvent = QStringLiteral("update_download_progress");
 
-void log(const QString &line) { std::cout << "updater: " << line.toStdString() << std::endl; }
+void log(const QString &line) { qCInfo(logUpdater).noquote() << QStringLiteral("updater: ") + line; }
 
 QJsonValue optionalText(const std::optional<QString> &text) {
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
