@@ -81,9 +81,10 @@ int main(int argc, char **argv) {
     QElapsedTimer clock;
     clock.start();
     downloadAudio.handler({{"id", "bench"}, {"url", url}, {"fileFullPath", target}},
-                          Responder([&](bool succeeded, const QJsonValue &value) {
+                          Responder([&](bool succeeded, const QByteArray &json) {
                               ok = succeeded;
-                              error = value.isString() ? value.toString() : QString();
+                              // A rejection's reason is one JSON string.
+                              error = succeeded ? QString() : QString::fromUtf8(json);
                               QCoreApplication::quit();
                           }));
     QCoreApplication::exec();
