@@ -33,10 +33,20 @@ inline QList<Grant> mainWindowGrants() {
     };
 }
 
-// Where the fs facility may reach, in this order; "*" stays within one folder, "**" goes any depth.
-inline QStringList fileSystemScope() {
-    return {"$DOWNLOAD", "$DOWNLOAD/*", "$DOWNLOAD", "$DOWNLOAD/**", "$APPDATA/**",
-            "$DOWNLOAD/**", "$AUDIO/**", "$HOME/**"};
-}
+// Where each kind of path from the page may lead: "*" stays within one folder, "**" goes any depth.
+// Only the folders the interface uses; never the whole home or music folder, where a page that
+// shows outside content could reach ~/.ssh or ~/.bashrc.
+
+// fs commands: the application-data folder and the Downloads folder.
+inline QStringList fileSystemScope() { return {"$DOWNLOAD/**", "$APPDATA/**"}; }
+
+// Databases (sql|load, fetch_blob): the application-data folder.
+inline QStringList databaseScope() { return {"$APPDATA/**"}; }
+
+// Targets of download_audio: the Downloads folder.
+inline QStringList downloadScope() { return {"$DOWNLOAD/**"}; }
+
+// What open_file hands to the system's opener: the media tree.
+inline QStringList mediaScope() { return {"$DOWNLOAD/Alvectobrenn/**"}; }
 
 }  // namespace tobrenn::config

@@ -24,13 +24,13 @@ QString quotedList(QStringList ids) {
 }
 
 void downloadAudio(const QJsonObject &args, const Responder &responder, DownloadManager &manager,
-                   EventHub &events, DownloadThreads &threads) {
-    const QString target = text(args, "fileFullPath");
-    // Every progress record names the file: without a name nothing starts.
-    if (downloadFileName(target).isEmpty()) {
-        responder.reject(QStringLiteral("fileFullPath must name a file, not a folder: `%1`").arg(target));
-        return;
-    }
+                   EventHub &events, DownloadThreads &threads, const PathScope &targets) {
+    const QString asked = text(args, "fileFullPath");
+    // Every progress record names the file: without a name nothing starts. Asked of the path as
+    // given, since resolving drops a trailing separator.
+    if (downloadFileName(asked).isEmpty())
+        throw CommandError(QStringLiteral("fileFullPath must name a file, not a folder: `%1`").arg(asked));
+    const QString target = targets.resolve(asked);
     const QString id = text(args, "id");
     const std::shared_ptr<CancellationToken> token = manager.registerDownload(id);
     auto *job = new DownloadJob({id, QUrl(text(args, "url")), target}, token);
@@ -51,14 +51,18 @@ bool cancelDownload(const QString &id, DownloadManager &manager) {
 
 }  // namespace
 
-QList<Command> downloadCommands(DownloadManager &manager, EventHub &events) {
+QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, PathScope targets) {
     const auto string = [](const char *name) { return ArgSpec{QLatin1String(name), ArgType::String}; };
     auto threads = std::make_shared<DownloadThreads>();
     return {
         Command{QStringLiteral("download_audio"),
                 {string("id"), string("url"), string("fileFullPath")},
-                [&manager, &events, threads](const QJsonObject &args, const Responder &responder) {
-                    downloadAudio(args, responder, manager, events, *threads);
+                [&manager, &events, threads, targets](const QJsonObject &args, const Responder &responder) {
+                    try {
+                        downloadAudio(args, responder, manager, events, *threads, targets);
+                    } catch (const CommandError &refusal) {
+                        responder.reject(refusal.message());
+                    }
                 }},
         syncCommand(QStringLiteral("cancel_download"), {string("id")},
                     [&manager](const QJsonObject &args) {

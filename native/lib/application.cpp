@@ -23,7 +23,7 @@
 #include "shell/facilities/shell_facility.h"
 #include "shell/facilities/sql_facility.h"
 #include "updater/updater_facility.h"
-#include "shell/file_system_scope.h"
+#include "shell/path_scope.h"
 #include "shell/system_opener.h"
 #include "shell/window_shell.h"
 #include "window_sizing.h"
@@ -62,8 +62,9 @@ QString webProfileFolder() {
 }  // namespace
 
 int runApplication(const LaunchOptions &options) {
-    const BaseDirectories directories =
-        BaseDirectories::fromSystem(QString::fromUtf8(config::kIdentifier), QCoreApplication::applicationDirPath());
+    const BaseDirectories directories = BaseDirectories::fromUserFolders(
+        UserFolders::fromSystem(), QString::fromUtf8(config::kIdentifier), QCoreApplication::applicationDirPath());
+    const auto scope = [&directories](const QStringList &patterns) { return PathScope(patterns, directories); };
     const SystemOpener opener;
     EventHub events;
     bool restartRequested = false;
@@ -90,15 +91,15 @@ int runApplication(const LaunchOptions &options) {
                                 QFileInfo(QCoreApplication::applicationFilePath()).fileName()},
         },
         events));
-    registry.addFacility(std::make_unique<SqlFacility>());
-    registry.addFacility(std::make_unique<FsFacility>(
-        directories, FileSystemScope(config::fileSystemScope(), directories)));
+    registry.addFacility(std::make_unique<SqlFacility>(scope(config::databaseScope())));
+    registry.addFacility(std::make_unique<FsFacility>(directories, scope(config::fileSystemScope())));
     registry.addFacility(std::make_unique<OpenerFacility>(opener));
 
     DownloadManager downloads;  // shared state of the download commands
-    for (Command &command : hostCommands(opener))
+    for (Command &command :
+         hostCommands(opener, {.databases = scope(config::databaseScope()), .media = scope(config::mediaScope())}))
         registry.addCommand(std::move(command));
-    for (Command &command : downloadCommands(downloads, events))
+    for (Command &command : downloadCommands(downloads, events, scope(config::downloadScope())))
         registry.addCommand(std::move(command));
 
     const QString windowLabel = QString::fromUtf8(config::kMainWindowLabel);

@@ -4,9 +4,10 @@
 #include "core/log.h"
 #include "core/sqlite/sqlite_database.h"
 #include "core/sqlite/sqlite_statement.h"
+#include "openable_file.h"
+#include "shell/path_scope.h"
 #include "shell/system_opener.h"
 
-#include <QDir>
 #include <QJsonArray>
 
 namespace tobrenn {
@@ -19,8 +20,7 @@ QString text(const QJsonObject &args, const char *name) {
 // An image stored in a content database. The file must exist already: opening never creates it.
 QByteArray fetchBlob(const QString &dbPath, const QString &name) {
     using Flag = SqliteDatabase::OpenFlag;
-    const SqliteDatabase database =
-        SqliteDatabase::open(dbPath, Flag::ReadWrite | Flag::Uri | Flag::NoMutex);
+    const SqliteDatabase database = SqliteDatabase::open(dbPath, Flag::ReadOnly | Flag::NoMutex);
     SqliteStatement statement(database,
                               QStringLiteral("SELECT file FROM image_sermons WHERE name = ?1"));
     statement.bind(1, name);
@@ -38,7 +38,7 @@ QJsonArray byteValues(const QByteArray &bytes) {
 
 }  // namespace
 
-QList<Command> hostCommands(const SystemOpener &opener) {
+QList<Command> hostCommands(const SystemOpener &opener, const HostScopes &scopes) {
     const auto string = [](const char *name) {
         return ArgSpec{QLatin1String(name), ArgType::String};
     };
@@ -49,21 +49,17 @@ QList<Command> hostCommands(const SystemOpener &opener) {
                             .arg(text(args, "name"));
                     }),
         syncCommand(QStringLiteral("fetch_blob"), {string("dbPath"), string("name")},
-                    [](const QJsonObject &args) {
+                    [databases = scopes.databases](const QJsonObject &args) {
                         const QString name = text(args, "name");
-                        const QByteArray bytes = fetchBlob(text(args, "dbPath"), name);
+                        const QByteArray bytes = fetchBlob(databases.resolve(text(args, "dbPath")), name);
                         qCInfo(logCommands).noquote()
                             << QStringLiteral("Fetched blob for %1: %2 bytes").arg(name, QString::number(bytes.size()));
                         return byteValues(bytes);
                     }),
         syncCommand(QStringLiteral("open_file"), {string("path")},
-                    [opener](const QJsonObject &args) {
-                        // File paths only: an address or a relative name opens something else.
-                        const QString path = text(args, "path");
-                        if (!QDir::isAbsolutePath(path))
-                            throw CommandError(
-                                QStringLiteral("open_file takes an absolute file path, not `%1`")
-                                    .arg(path));
+                    [opener, media = scopes.media](const QJsonObject &args) {
+                        const QString path = media.resolve(text(args, "path"));
+                        ensureOpenableFile(path);
                         opener.open(path);
                         return QJsonValue();
                     }),

@@ -2,7 +2,9 @@
 #include "lib/host_commands.h"
 #include "shell/system_opener.h"
 #include "support/command_call.h"
+#include "support/path_scopes.h"
 
+#include <QDir>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -61,7 +63,8 @@ TEST(DbInfo, refusesCodesOfAnotherShapeNamingThemUnchanged) {
 }
 
 TEST(DbInfo, commandAnswersTheRecordAsJson) {
-    const QList<Command> commands = hostCommands(SystemOpener());
+    const QList<Command> commands =
+        hostCommands(SystemOpener(), {test::scopeOver(QDir::tempPath()), test::scopeOver(QDir::tempPath())});
     const auto result = test::call(test::commandNamed(commands, QStringLiteral("resolve_db_info")),
                                    {{"initial", "fr-fr"},
                                     {"isCommon", true},

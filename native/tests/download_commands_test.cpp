@@ -5,6 +5,7 @@
 #include "shell/event_hub.h"
 #include "support/captured_log.h"
 #include "support/command_call.h"
+#include "support/path_scopes.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -156,7 +157,7 @@ protected:
     EventHub events;
     test::CapturedLog log{logDownloads()};
     QList<QJsonObject> received;
-    const QList<Command> commands = downloadCommands(manager, events);
+    const QList<Command> commands = downloadCommands(manager, events, test::scopeOver(downloads.path()));
 
 private:
     void wake() {
@@ -390,6 +391,30 @@ TEST_F(DownloadCommandsTest, refusesBeforeStartingWhatCannotBeDownloaded) {
     EXPECT_TRUE(received.isEmpty());
     EXPECT_TRUE(manager.registeredIds().isEmpty());
     EXPECT_TRUE(QDir(downloads.path()).isEmpty());
+}
+
+// A page once replaced ~/.bashrc and the shipped common.db through fileFullPath.
+TEST_F(DownloadCommandsTest, refusesTargetsOutsideTheDownloadsFolder) {
+    QTemporaryDir outside;
+    QFile::link(outside.path(), target(QStringLiteral("escape")));
+    const struct {
+        QString path;
+        const char *refusal;
+    } cases[] = {
+        {outside.filePath(QStringLiteral(".bashrc")), "forbidden path"},
+        {target(QStringLiteral("../")) + QFileInfo(outside.path()).fileName() + "/.bashrc", "forbidden path"},
+        {target(QStringLiteral("escape/.bashrc")), "forbidden path"},
+        {QStringLiteral("song.mp3"), "path must be absolute"},
+        {target(QStringLiteral("song.mp3")) + QChar(0) + "/../../escape/.bashrc", "control character"},
+        {target(QStringLiteral("song\x1b.mp3")), "control character"},
+    };
+    for (const auto &c : cases) {
+        const test::CallResult result = download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=10")), c.path);
+        EXPECT_TRUE(result.error().contains(QLatin1String(c.refusal))) << result.error().toStdString();
+    }
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_TRUE(manager.registeredIds().isEmpty());
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "shell/system_opener.h"
 #include "support/captured_log.h"
 #include "support/command_call.h"
+#include "support/path_scopes.h"
 #include "support/sqlite_fixture.h"
 
 #include <QFile>
@@ -30,7 +31,8 @@ protected:
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("zefira_fr.db"));
-    const QList<Command> commands = hostCommands(SystemOpener());
+    const QList<Command> commands =
+        hostCommands(SystemOpener(), {test::scopeOver(dir.path()), test::scopeOver(dir.path())});
 };
 
 TEST_F(FetchBlobTest, answersTheStoredBytesAsNumbersAndLogsTheirCount) {
@@ -41,8 +43,31 @@ TEST_F(FetchBlobTest, answersTheStoredBytesAsNumbersAndLogsTheirCount) {
     EXPECT_EQ(log.lines(), QStringList{"Fetched blob for s12: 7 bytes"});
 
     EXPECT_EQ(fetch(path, QStringLiteral("empty")).value, QJsonValue(QJsonArray()));
-    EXPECT_EQ(fetch(QStringLiteral("file:") + path, QStringLiteral("s12")).value.toArray().size(),
-              7);
+}
+
+TEST_F(FetchBlobTest, readsOnlyDatabasesInsideItsScope) {
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("zefira_fr.db"));
+    QFile::copy(path, outside);
+    QFile::link(outside, dir.filePath(QStringLiteral("link.db")));
+    const struct {
+        QString dbPath;
+        const char *refusal;
+    } cases[] = {
+        {outside, "forbidden path"},
+        {dir.filePath(QStringLiteral("link.db")), "forbidden path"},  // a link that leads out
+        {dir.filePath(QStringLiteral("../")) + QFileInfo(elsewhere.path()).fileName() + "/zefira_fr.db",
+         "forbidden path"},
+        {QStringLiteral("zefira_fr.db"), "path must be absolute"},
+        {QStringLiteral("file:") + path, "path must be absolute"},  // no URI reaches the engine
+        {QStringLiteral("file:%1?vfs=unix-none").arg(outside), "path must be absolute"},
+        {path + QChar(0) + QStringLiteral("/../../") + outside, "control character"},
+    };
+    for (const auto &c : cases) {
+        const test::CallResult result = fetch(c.dbPath, QStringLiteral("s12"));
+        EXPECT_FALSE(result.ok) << c.dbPath.toStdString();
+        EXPECT_TRUE(result.error().contains(QLatin1String(c.refusal))) << result.error().toStdString();
+    }
 }
 
 TEST_F(FetchBlobTest, failsWithTheEngineTextAndNeverCreatesAMissingFile) {
@@ -55,9 +80,6 @@ TEST_F(FetchBlobTest, failsWithTheEngineTextAndNeverCreatesAMissingFile) {
     const QString missing = dir.filePath(QStringLiteral("absent.db"));
     EXPECT_EQ(fetch(missing, QStringLiteral("s12")).error(),
               QStringLiteral("unable to open database file"));
-    EXPECT_FALSE(QFile::exists(missing));
-    // Even when asked through a URI that would allow creating it.
-    EXPECT_FALSE(fetch(QStringLiteral("file:%1?mode=rwc").arg(missing), QStringLiteral("s12")).ok);
     EXPECT_FALSE(QFile::exists(missing));
 
     const QString other = dir.filePath(QStringLiteral("common.db"));

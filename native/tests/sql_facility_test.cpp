@@ -1,5 +1,6 @@
 #include "shell/facilities/sql_facility.h"
 #include "support/command_call.h"
+#include "support/path_scopes.h"
 #include "support/sqlite_fixture.h"
 
 #include <QFile>
@@ -67,7 +68,7 @@ protected:
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("content.db"));
     const QString db = QStringLiteral("sqlite:") + path;
-    SqlFacility facility;
+    SqlFacility facility{test::scopeOver(dir.path())};
     const QList<Command> commands = facility.commands();
 };
 
@@ -181,11 +182,21 @@ TEST_F(SqlFacilityTest, loadRefusesMissingFilesAndRelativePathsWithoutCreatingAn
     EXPECT_TRUE(result.error().contains(missing)) << result.error().toStdString();
     EXPECT_FALSE(QFile::exists(missing));
 
-    for (const char *name : {"sqlite:content.db", "sqlite::memory:", "sqlite:", "file:/tmp/x.db"}) {
-        const test::CallResult refused = run("load", {{"db", name}});
-        EXPECT_FALSE(refused.ok) << name;
-        EXPECT_TRUE(refused.error().contains(QLatin1String("sqlite:<absolute path>")))
-            << refused.error().toStdString();
+    const struct {
+        const char *db;
+        const char *refusal;
+    } refusedNames[] = {
+        {"sqlite:content.db", "path must be absolute"},
+        {"sqlite::memory:", "path must be absolute"},
+        {"sqlite:", "path must be absolute"},
+        {"sqlite:file:/tmp/x.db?vfs=unix-none", "path must be absolute"},
+        {"file:/tmp/x.db", "sqlite:<absolute path>"},
+        {"sqlite:/etc/hosts", "forbidden path"},
+    };
+    for (const auto &c : refusedNames) {
+        const test::CallResult refused = run("load", {{"db", c.db}});
+        EXPECT_FALSE(refused.ok) << c.db;
+        EXPECT_TRUE(refused.error().contains(QLatin1String(c.refusal))) << refused.error().toStdString();
     }
     EXPECT_FALSE(run("select", {{"db", "sqlite:" + missing}, {"query", "SELECT 1"}}).ok);
 }
@@ -436,7 +447,7 @@ TEST_F(SqlFacilityTest, theMainThreadRunsOnWhileASelectWaitsOnTheWorker) {
 
 // Going away must neither wait for the queue nor answer through a facility that is gone.
 TEST_F(SqlFacilityTest, goesWithAStreamOpenAndCallsStillQueued) {
-    auto doomed = std::make_unique<SqlFacility>();
+    auto doomed = std::make_unique<SqlFacility>(test::scopeOver(dir.path()));
     const QList<Command> own = doomed->commands();
     const auto named = [&](const char *name) -> const Command & {
         return test::commandNamed(own, QString::fromLatin1(name));

@@ -83,19 +83,18 @@ QString FsFacility::scopedPath(const QJsonObject &args, const QString &key) cons
     if (path.isEmpty())
         throw CommandError(QStringLiteral("`%1` must not be empty").arg(key));
     const QString baseName = args[QStringLiteral("baseDir")].toString();
-    if (!baseName.isEmpty()) {
-        const auto base = m_directories.byName(baseName);
-        if (!base)
-            throw CommandError(QStringLiteral("unknown base directory: %1").arg(baseName));
-        if (!QDir::isAbsolutePath(path))
-            path = *base + u'/' + path;
-    }
-    if (!QDir::isAbsolutePath(path))
-        throw CommandError(QStringLiteral("path must be absolute or have a baseDir: %1").arg(path));
-    const QString normalised = FileSystemScope::normalise(path);
-    if (normalised.isEmpty() || !m_scope.allows(normalised))
-        throw CommandError(QStringLiteral("forbidden path: %1").arg(args[key].toString()));
-    return normalised;
+    if (!baseName.isEmpty() && !QDir::isAbsolutePath(path))
+        path = m_directories.named(baseName) + u'/' + path;
+    return m_scope.resolve(path);
+}
+
+QString FsFacility::movablePath(const QJsonObject &args, const QString &key) const {
+    const QString path = scopedPath(args, key);
+    for (const QString &base : {m_directories.appData, m_directories.download, m_directories.audio,
+                                m_directories.home, m_directories.resource})
+        if (!base.isEmpty() && PathScope::normalise(base) == path)
+            throw CommandError(QStringLiteral("the base folder %1 itself cannot be removed or renamed").arg(path));
+    return path;
 }
 
 QList<Command> FsFacility::commands() {
@@ -158,8 +157,8 @@ QList<Command> FsFacility::commands() {
                         return QJsonValue();
                     }),
         syncCommand(QStringLiteral("remove"), {kPath, kBaseDir, kRecursive},
-                    [path](const QJsonObject &args) {
-                        const QString target = path(args);
+                    [this](const QJsonObject &args) {
+                        const QString target = movablePath(args, QStringLiteral("path"));
                         std::error_code error;
                         if (args[QStringLiteral("recursive")].toBool())
                             std::filesystem::remove_all(native(target), error);
@@ -171,8 +170,8 @@ QList<Command> FsFacility::commands() {
                     }),
         syncCommand(QStringLiteral("rename"), {kFrom, kTo, kBaseDir},
                     [this](const QJsonObject &args) {
-                        const QString from = scopedPath(args, QStringLiteral("from"));
-                        const QString to = scopedPath(args, QStringLiteral("to"));
+                        const QString from = movablePath(args, QStringLiteral("from"));
+                        const QString to = movablePath(args, QStringLiteral("to"));
                         std::error_code error;
                         std::filesystem::rename(native(from), native(to), error);
                         if (error)

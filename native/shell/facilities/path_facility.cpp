@@ -30,13 +30,10 @@ QList<Command> PathFacility::commands() {
                     {{QStringLiteral("directory"), ArgType::String},
                      {QStringLiteral("path"), ArgType::String, false}},
                     [this](const QJsonObject &args) {
-                        const QString name = args[QStringLiteral("directory")].toString();
-                        const auto directory = m_directories.byName(name);
-                        if (!directory)
-                            throw CommandError(QStringLiteral("unknown base directory: %1").arg(name));
+                        const QString directory =
+                            m_directories.named(args[QStringLiteral("directory")].toString());
                         const QString relative = pathArg(args);
-                        return relative.isEmpty() ? *directory
-                                                  : QDir::cleanPath(*directory + u'/' + relative);
+                        return relative.isEmpty() ? directory : QDir::cleanPath(directory + u'/' + relative);
                     }),
         syncCommand(QStringLiteral("join"), {kPaths},
                     [](const QJsonObject &args) { return joined(args); }),

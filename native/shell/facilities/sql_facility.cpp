@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QJsonArray>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,12 +58,11 @@ std::optional<FileIdentity> identityOf(const QString &path) {
 #endif
 }
 
-QString databasePath(const QString &db) {
-    const QString path = db.mid(kScheme.size());
-    if (!db.startsWith(kScheme) || !std::filesystem::path(path.toStdU16String()).is_absolute())
-        throw CommandError(
-            QStringLiteral("database `%1` must be written sqlite:<absolute path>").arg(db));
-    return path;
+// The file a "sqlite:<absolute path>" names, held to the scope.
+QString databasePath(const QString &db, const PathScope &scope) {
+    if (!db.startsWith(kScheme))
+        throw CommandError(QStringLiteral("database `%1` must be written sqlite:<absolute path>").arg(db));
+    return scope.resolve(db.mid(kScheme.size()));
 }
 
 std::unique_ptr<SqliteStatement> boundStatement(const SqliteDatabase &database,
@@ -127,6 +125,8 @@ void Connection::drop() {
 // The state behind the commands. It lives on the worker thread and only that thread touches it.
 class SqlFacility::Worker final : public QObject {
 public:
+    explicit Worker(PathScope databases) : m_databases(std::move(databases)) {}
+
     void load(const QString &db);
     QByteArray select(const QJsonObject &args);
     QJsonObject execute(const QJsonObject &args);
@@ -147,6 +147,7 @@ private:
     int openStreamCount() const;
     void closeOldestStream();
 
+    const PathScope m_databases;
     std::map<QString, std::unique_ptr<Connection>> m_connections;
     quint64 m_streamsOpened = 0;
 };
@@ -156,7 +157,7 @@ void SqlFacility::Worker::load(const QString &db) {
         entry->second->current();
         return;
     }
-    auto connection = std::make_unique<Connection>(databasePath(db));
+    auto connection = std::make_unique<Connection>(databasePath(db, m_databases));
     connection->current();
     m_connections.emplace(db, std::move(connection));
 }
@@ -254,7 +255,7 @@ int SqlFacility::Worker::openStreamCount() const {
     return count;
 }
 
-SqlFacility::SqlFacility() : m_worker(new Worker) {
+SqlFacility::SqlFacility(PathScope databases) : m_worker(new Worker(std::move(databases))) {
     m_thread.setObjectName(QStringLiteral("sql"));
     m_worker->moveToThread(&m_thread);
     // Deleted on its own thread, after its last command: statements and connections close there.

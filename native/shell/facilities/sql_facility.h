@@ -1,14 +1,16 @@
 #pragma once
 
 #include "shell/facility.h"
+#include "shell/path_scope.h"
 
 #include <QObject>
 #include <QThread>
 
 namespace tobrenn {
 
-// SQLite files the page has loaded, keyed by "sqlite:<absolute path>". A connection always serves
-// the file that is at its path now: a file renamed over is reopened, a deleted one is not served.
+// SQLite files the page has loaded, keyed by "sqlite:<absolute path>", each inside the database
+// scope (PathScope::resolve). A connection always serves the file that is at its path now: a file
+// renamed over is reopened, a deleted one is not served.
 // Every command runs on one worker thread, in the order of the calls, and is answered on the
 // thread that made the facility; the connections and open streams live on the worker alone.
 class SqlFacility final : public Facility {
@@ -17,7 +19,7 @@ public:
     // forgets to close them cannot pile up statements.
     static constexpr int kMaxOpenStreams = 16;
 
-    SqlFacility();
+    explicit SqlFacility(PathScope databases);
     ~SqlFacility() override;
     SqlFacility(const SqlFacility &) = delete;
     SqlFacility &operator=(const SqlFacility &) = delete;
