@@ -8,6 +8,7 @@
 #include "shell/path_scope.h"
 #include "shell/system_opener.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 
 namespace tobrenn {
@@ -18,9 +19,11 @@ QString text(const QJsonObject &args, const char *name) {
 }
 
 // An image stored in a content database. The file must exist already: opening never creates it.
-QByteArray fetchBlob(const QString &dbPath, const QString &name) {
+QByteArray fetchBlob(const QString &dbPath, const QString &name, std::chrono::milliseconds timeLimit) {
     using Flag = SqliteDatabase::OpenFlag;
-    const SqliteDatabase database = SqliteDatabase::open(dbPath, Flag::ReadOnly | Flag::NoMutex);
+    SqliteDatabase database = SqliteDatabase::open(dbPath, Flag::ReadOnly | Flag::NoMutex);
+    const QDeadlineTimer deadline(timeLimit);
+    database.confine([deadline] { return deadline.hasExpired(); });
     SqliteStatement statement(database,
                               QStringLiteral("SELECT file FROM image_sermons WHERE name = ?1"));
     statement.bind(1, name);
@@ -38,7 +41,7 @@ QJsonArray byteValues(const QByteArray &bytes) {
 
 }  // namespace
 
-QList<Command> hostCommands(const SystemOpener &opener, const HostScopes &scopes) {
+QList<Command> hostCommands(const SystemOpener &opener, const HostCommandRules &rules) {
     const auto string = [](const char *name) {
         return ArgSpec{QLatin1String(name), ArgType::String};
     };
@@ -49,15 +52,15 @@ QList<Command> hostCommands(const SystemOpener &opener, const HostScopes &scopes
                             .arg(text(args, "name"));
                     }),
         syncCommand(QStringLiteral("fetch_blob"), {string("dbPath"), string("name")},
-                    [databases = scopes.databases](const QJsonObject &args) {
+                    [databases = rules.databases, time = rules.blobTime](const QJsonObject &args) {
                         const QString name = text(args, "name");
-                        const QByteArray bytes = fetchBlob(databases.resolve(text(args, "dbPath")), name);
+                        const QByteArray bytes = fetchBlob(databases.resolve(text(args, "dbPath")), name, time);
                         qCInfo(logCommands).noquote()
                             << QStringLiteral("Fetched blob for %1: %2 bytes").arg(name, QString::number(bytes.size()));
                         return byteValues(bytes);
                     }),
         syncCommand(QStringLiteral("open_file"), {string("path")},
-                    [opener, media = scopes.media](const QJsonObject &args) {
+                    [opener, media = rules.media](const QJsonObject &args) {
                         const QString path = media.resolve(text(args, "path"));
                         ensureOpenableFile(path);
                         opener.open(path);

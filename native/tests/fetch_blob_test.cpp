@@ -88,5 +88,30 @@ TEST_F(FetchBlobTest, failsWithTheEngineTextAndNeverCreatesAMissingFile) {
               QStringLiteral("no such table: image_sermons"));
 }
 
+// The page can write any file into the application-data folder, so the database may be its own:
+// a view that never ends once froze the window for good.
+TEST_F(FetchBlobTest, stopsOnADatabaseBuiltToHoldTheWindow) {
+    const QList<Command> limited = hostCommands(
+        SystemOpener(), {.databases = test::scopeOver(dir.path()), .media = test::scopeOver(dir.path()),
+                         .blobTime = std::chrono::milliseconds(200)});
+    const struct {
+        const char *name;
+        QString view;
+        const char *failure;
+    } cases[] = {
+        {"endless", "CREATE VIEW image_sermons AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+                    "SELECT 'a' AS name, x'00' AS file FROM n WHERE x < 0", "interrupted"},
+        {"tokenizer", "CREATE VIEW image_sermons AS SELECT 'a' AS name, fts3_tokenizer('evil', x'4141414141414141') "
+                      "AS file", "unsafe use of fts3_tokenizer"},
+    };
+    for (const auto &c : cases) {
+        const QString hostile = dir.filePath(QLatin1String(c.name) + ".db");
+        test::createDatabase(hostile, {c.view});
+        const test::CallResult result = test::call(test::commandNamed(limited, QStringLiteral("fetch_blob")),
+                                                   {{"dbPath", hostile}, {"name", "a"}});
+        EXPECT_TRUE(result.error().contains(QLatin1String(c.failure))) << c.name << ": " << result.error().toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tobrenn

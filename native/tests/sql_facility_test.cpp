@@ -201,6 +201,87 @@ TEST_F(SqlFacilityTest, loadRefusesMissingFilesAndRelativePathsWithoutCreatingAn
     EXPECT_FALSE(run("select", {{"db", "sqlite:" + missing}, {"query", "SELECT 1"}}).ok);
 }
 
+// A page once made the host jump to an address it chose (fts3_tokenizer), leaked a code address,
+// wrote a copy of a database anywhere (VACUUM INTO) and wrote into other files (ATTACH).
+TEST_F(SqlFacilityTest, refusesSqlThatReachesPastItsDatabase) {
+    loadDatabase();
+    const QString other = dir.filePath(QStringLiteral("other.db"));
+    test::createDatabase(other, {QStringLiteral("CREATE TABLE notes (text TEXT)")});
+    const QString copy = dir.filePath(QStringLiteral("copy.db"));
+    const QString fresh = dir.filePath(QStringLiteral("fresh.db"));
+    const struct {
+        const char *command;
+        QString query;
+        QJsonArray values;
+    } cases[] = {
+        {"select", "SELECT hex(fts3_tokenizer('simple')) AS address", {}},
+        {"select", "SELECT fts3_tokenizer('evil', x'4141414141414141')", {}},
+        {"select", "SELECT hex(fts3_tokenizer(?1)) AS address", {"simple"}},
+        {"select", "SELECT fts3_tokenizer(?1, ?2)", {"evil", "AAAAAAAA"}},  // bound: past the engine's own switch
+        {"stream_open", "SELECT FTS3_TOKENIZER(?1, ?2)", {"evil", "AAAAAAAA"}},
+        {"execute", "SELECT load_extension(?1)", {"/tmp/evil.so"}},
+        {"execute", "ATTACH ?1 AS other", {other}},
+        {"execute", QStringLiteral("ATTACH '%1' AS fresh").arg(fresh), {}},
+        {"select", "DETACH main", {}},
+        {"execute", "VACUUM INTO ?1", {copy}},
+        {"execute", QStringLiteral("VACUUM INTO '%1'").arg(copy), {}},
+        {"execute", "VACUUM", {}},
+        {"execute", "PRAGMA hard_heap_limit = 1", {}},  // would starve every connection of the process
+        {"execute", "PRAGMA temp_store_directory = '/tmp'", {}},
+        {"execute", "PRAGMA writable_schema = ON", {}},
+        {"select", "SELECT name FROM pragma_table_list", {}},
+    };
+    for (const auto &c : cases) {
+        const test::CallResult result =
+            run(c.command, {{"db", db}, {"query", c.query}, {"values", c.values}, {"stream", "s"}});
+        EXPECT_FALSE(result.ok) << c.command << ": " << c.query.toStdString();
+        EXPECT_TRUE(result.error().contains(QLatin1String("authoriz")))  // "not authorized", "authorization denied"
+            << c.query.toStdString() << ": " << result.error().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT count(*) AS n FROM verses"), "n"), QJsonValue(2));
+}
+
+// A statement that never ends once held the SQL thread, and with it every later call, for good.
+TEST_F(SqlFacilityTest, stopsAStatementThatRunsPastTheCallTimeAndServesTheNextCall) {
+    SqlFacility limited(test::scopeOver(dir.path()), {.callTime = std::chrono::milliseconds(200)});
+    const QList<Command> own = limited.commands();
+    const auto call = [&](const char *name, const QJsonObject &args) {
+        return test::call(test::commandNamed(own, QString::fromLatin1(name)), args);
+    };
+    ASSERT_TRUE(call("load", {{"db", db}}).ok);
+    const QString endless =
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n");
+    const test::CallResult stopped = call("select", {{"db", db}, {"query", endless}});
+    EXPECT_EQ(stopped.error(), QStringLiteral("the statement was stopped after running for 200 ms"));
+    ASSERT_TRUE(call("stream_open", {{"db", db}, {"query", endless}, {"stream", "s"}}).ok);
+    EXPECT_FALSE(call("stream_next", {{"stream", "s"}, {"rows", 1}}).ok);
+    EXPECT_EQ(call("select", {{"db", db}, {"query", "SELECT count(*) AS n FROM verses"}}).value,
+              (QJsonArray{QJsonObject{{"n", 2}}}));
+}
+
+// randomblob(1e9) in a row, or in many, once grew one answer past the memory.
+TEST_F(SqlFacilityTest, refusesValuesAndAnswersPastTheirBound) {
+    loadDatabase();
+    const test::CallResult huge = run("select", {{"db", db}, {"query", "SELECT randomblob(1e9) AS b"}});
+    EXPECT_EQ(huge.error(), QStringLiteral("string or blob too big"));
+
+    SqlFacility limited(test::scopeOver(dir.path()), {.answerBytes = 100'000});
+    const QList<Command> own = limited.commands();
+    const auto call = [&](const char *name, const QJsonObject &args) {
+        return test::call(test::commandNamed(own, QString::fromLatin1(name)), args);
+    };
+    ASSERT_TRUE(call("load", {{"db", db}}).ok);
+    const QString rows = QStringLiteral(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
+        "SELECT x, hex(zeroblob(100)) AS filler FROM n");
+    EXPECT_TRUE(call("select", {{"db", db}, {"query", rows}}).error().startsWith("the answer grew past 100000 bytes"));
+    ASSERT_TRUE(call("stream_open", {{"db", db}, {"query", rows}, {"stream", "s"}}).ok);
+    EXPECT_EQ(call("stream_next", {{"stream", "s"}, {"rows", 100}}).value["rows"].toArray().size(), 100);
+    EXPECT_FALSE(call("stream_next", {{"stream", "s"}, {"rows", 1000}}).ok);
+}
+
 TEST_F(SqlFacilityTest, servesOnlyLoadedDatabasesUntilClosed) {
     const test::CallResult early = run("select", {{"db", db}, {"query", "SELECT 1"}});
     EXPECT_EQ(early.error(), QStringLiteral("database %1 is not loaded").arg(db));

@@ -3,6 +3,8 @@
 #include "core/sqlite/sqlite_statement.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -163,6 +165,26 @@ TEST(SqliteStatement, keysRowsByColumnNamesWrittenAsJsonAndTheLastOfARepeatedNam
                                                         {"line\nbreak", 4},
                                                         {"twice", 6},
                                                         {"é ✝", 7}}}));
+}
+
+// Every connection, the tools' too: the two-argument fts3_tokenizer once let SQL set a pointer the
+// engine jumps to, and a "file:" name reaches options (vfs, mode=rwc) past the caller's checks.
+TEST(SqliteDatabase, opensPlainFileNamesWithTheRiskyEngineSwitchesOff) {
+    const SqliteDatabase database = memoryDatabase();
+    try {
+        SqliteStatement(database, QStringLiteral("SELECT fts3_tokenizer('evil', x'4141414141414141')")).run();
+        ADD_FAILURE() << "a tokenizer pointer was taken";
+    } catch (const SqliteError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("fts3tokenize disabled"));
+    }
+    SqliteStatement leak(database, QStringLiteral("SELECT fts3_tokenizer('simple') AS address"));
+    ASSERT_TRUE(leak.step());
+    EXPECT_TRUE(leak.value(0).isNull()) << "a code address leaked";
+
+    const QString uri = QStringLiteral("file:%1/created-by-uri.db?mode=rwc").arg(QDir::tempPath());
+    using Flag = SqliteDatabase::OpenFlag;
+    EXPECT_THROW(SqliteDatabase::open(uri, Flag::ReadWrite | Flag::Create), SqliteError);
+    EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/created-by-uri.db")));
 }
 
 }  // namespace

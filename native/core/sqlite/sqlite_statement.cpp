@@ -185,7 +185,7 @@ void SqliteStatement::run() {
     sqlite3_reset(m_statement);
 }
 
-bool SqliteStatement::appendJsonRows(QByteArray &json, qint64 maxRows) {
+bool SqliteStatement::appendJsonRows(QByteArray &json, qint64 maxRows, qsizetype maxBytes) {
     const std::vector<JsonColumn> &columns = jsonColumns();
     json += '[';
     bool more = std::exchange(m_rowAhead, false) || step();
@@ -200,6 +200,9 @@ bool SqliteStatement::appendJsonRows(QByteArray &json, qint64 maxRows) {
             appendJsonValue(json, entry.column);
         }
         json += '}';
+        if (json.size() > maxBytes)
+            throw SqliteError(QStringLiteral("the answer grew past %1 bytes; ask for fewer rows at a time")
+                                  .arg(maxBytes));
         more = step();
     }
     json += ']';

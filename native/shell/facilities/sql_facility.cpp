@@ -4,6 +4,7 @@
 #include "core/sqlite/sqlite_error.h"
 #include "core/sqlite/sqlite_statement.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -78,7 +79,7 @@ struct OpenStream {
 };
 
 struct Connection {
-    explicit Connection(QString path) : path(std::move(path)) {}
+    Connection(QString path, std::function<bool()> stop) : path(std::move(path)), stop(std::move(stop)) {}
 
     // The connection to the file at the path now: opened again if another file took its place.
     SqliteDatabase &current();
@@ -86,6 +87,7 @@ struct Connection {
     void drop();
 
     QString path;
+    std::function<bool()> stop;  // whether the running call has used up its time
     FileIdentity identity;
     std::optional<SqliteDatabase> database;
     // Open streams by the page's id. Declared after the database, so they are finalised before it.
@@ -106,6 +108,7 @@ SqliteDatabase &Connection::current() {
             // worker thread uses the connection.
             using Flag = SqliteDatabase::OpenFlag;
             database = SqliteDatabase::open(path, Flag::ReadWrite | Flag::NoMutex);
+            database->confine(stop);
         } catch (const SqliteError &error) {
             throw CommandError(
                 QStringLiteral("cannot open database file %1: %2").arg(path, error.message()));
@@ -125,7 +128,14 @@ void Connection::drop() {
 // The state behind the commands. It lives on the worker thread and only that thread touches it.
 class SqlFacility::Worker final : public QObject {
 public:
-    explicit Worker(PathScope databases) : m_databases(std::move(databases)) {}
+    Worker(PathScope databases, SqlCallLimits limits) : m_databases(std::move(databases)), m_limits(limits) {}
+
+    // Each call gets the whole time limit for its statements.
+    void beginCall() { m_callDeadline.setRemainingTime(m_limits.callTime); }
+    bool outOfTime() const { return m_callDeadline.hasExpired(); }
+    QString outOfTimeMessage() const {
+        return QStringLiteral("the statement was stopped after running for %1 ms").arg(m_limits.callTime.count());
+    }
 
     void load(const QString &db);
     QByteArray select(const QJsonObject &args);
@@ -148,6 +158,8 @@ private:
     void closeOldestStream();
 
     const PathScope m_databases;
+    const SqlCallLimits m_limits;
+    QDeadlineTimer m_callDeadline;
     std::map<QString, std::unique_ptr<Connection>> m_connections;
     quint64 m_streamsOpened = 0;
 };
@@ -157,7 +169,7 @@ void SqlFacility::Worker::load(const QString &db) {
         entry->second->current();
         return;
     }
-    auto connection = std::make_unique<Connection>(databasePath(db, m_databases));
+    auto connection = std::make_unique<Connection>(databasePath(db, m_databases), [this] { return outOfTime(); });
     connection->current();
     m_connections.emplace(db, std::move(connection));
 }
@@ -171,7 +183,7 @@ SqliteDatabase &SqlFacility::Worker::database(const QString &db) {
 
 QByteArray SqlFacility::Worker::select(const QJsonObject &args) {
     QByteArray json;
-    boundStatement(database(args[kDb].toString()), args)->appendJsonRows(json);
+    boundStatement(database(args[kDb].toString()), args)->appendJsonRows(json, -1, m_limits.answerBytes);
     return json;
 }
 
@@ -225,7 +237,7 @@ QByteArray SqlFacility::Worker::nextRows(const QString &stream, qint64 rows) {
     QByteArray json = "{\"rows\":";
     bool done = true;
     try {
-        done = entry->second.statement->appendJsonRows(json, rows);
+        done = entry->second.statement->appendJsonRows(json, rows, m_limits.answerBytes);
     } catch (...) {
         holder->streams.erase(entry);
         throw;
@@ -255,7 +267,7 @@ int SqlFacility::Worker::openStreamCount() const {
     return count;
 }
 
-SqlFacility::SqlFacility(PathScope databases) : m_worker(new Worker(std::move(databases))) {
+SqlFacility::SqlFacility(PathScope databases, SqlCallLimits limits) : m_worker(new Worker(std::move(databases), limits)) {
     m_thread.setObjectName(QStringLiteral("sql"));
     m_worker->moveToThread(&m_thread);
     // Deleted on its own thread, after its last command: statements and connections close there.
@@ -283,10 +295,11 @@ void SqlFacility::post(const Work &work, const QJsonObject &args, Responder resp
         [this, work, args, responder = std::move(responder)]() mutable {
             QByteArray json;
             std::optional<QString> failure;
+            m_worker->beginCall();
             try {
                 json = work(*m_worker, args);
             } catch (const std::exception &error) {
-                failure = QString::fromUtf8(error.what());
+                failure = m_worker->outOfTime() ? m_worker->outOfTimeMessage() : QString::fromUtf8(error.what());
             }
             QMetaObject::invokeMethod(
                 &m_answers,

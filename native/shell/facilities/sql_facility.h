@@ -6,7 +6,16 @@
 #include <QObject>
 #include <QThread>
 
+#include <chrono>
+
 namespace tobrenn {
+
+// Bounds on what one call of the page may cost, so that no statement wedges the SQL facility for
+// good or fills the memory: a WITH RECURSIVE that never ends, randomblob() in every row.
+struct SqlCallLimits {
+    std::chrono::milliseconds callTime{30'000};  // then the statement stops
+    qsizetype answerBytes = 128 * 1024 * 1024;   // of one answer's JSON text
+};
 
 // SQLite files the page has loaded, keyed by "sqlite:<absolute path>", each inside the database
 // scope (PathScope::resolve). A connection always serves the file that is at its path now: a file
@@ -19,7 +28,8 @@ public:
     // forgets to close them cannot pile up statements.
     static constexpr int kMaxOpenStreams = 16;
 
-    explicit SqlFacility(PathScope databases);
+    // Every connection is confined (SqliteDatabase::confine): the page's SQL reaches no other file.
+    explicit SqlFacility(PathScope databases, SqlCallLimits limits = {});
     ~SqlFacility() override;
     SqlFacility(const SqlFacility &) = delete;
     SqlFacility &operator=(const SqlFacility &) = delete;
