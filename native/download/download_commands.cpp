@@ -24,7 +24,8 @@ QString quotedList(QStringList ids) {
 }
 
 void downloadAudio(const QJsonObject &args, const Responder &responder, DownloadManager &manager,
-                   EventHub &events, DownloadThreads &threads, const PathScope &targets) {
+                   EventHub &events, DownloadThreads &threads, const PathScope &targets,
+                   std::chrono::milliseconds stallLimit) {
     const QString asked = text(args, "fileFullPath");
     // Every progress record names the file: without a name nothing starts. Asked of the path as
     // given, since resolving drops a trailing separator.
@@ -33,7 +34,7 @@ void downloadAudio(const QJsonObject &args, const Responder &responder, Download
     const QString target = targets.resolve(asked);
     const QString id = text(args, "id");
     const std::shared_ptr<CancellationToken> token = manager.registerDownload(id);
-    auto *job = new DownloadJob({id, QUrl(text(args, "url")), target}, token);
+    auto *job = new DownloadJob({id, QUrl(text(args, "url")), target, stallLimit}, token);
     (new DownloadCall(id, token, responder, manager, events))->follow(job);
     threads.start(job);
 }
@@ -51,15 +52,17 @@ bool cancelDownload(const QString &id, DownloadManager &manager) {
 
 }  // namespace
 
-QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, PathScope targets) {
+QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, PathScope targets,
+                                std::chrono::milliseconds stallLimit) {
     const auto string = [](const char *name) { return ArgSpec{QLatin1String(name), ArgType::String}; };
     auto threads = std::make_shared<DownloadThreads>();
     return {
         Command{QStringLiteral("download_audio"),
                 {string("id"), string("url"), string("fileFullPath")},
-                [&manager, &events, threads, targets](const QJsonObject &args, const Responder &responder) {
+                [&manager, &events, threads, targets, stallLimit](const QJsonObject &args,
+                                                                  const Responder &responder) {
                     try {
-                        downloadAudio(args, responder, manager, events, *threads, targets);
+                        downloadAudio(args, responder, manager, events, *threads, targets, stallLimit);
                     } catch (const CommandError &refusal) {
                         responder.reject(refusal.message());
                     }

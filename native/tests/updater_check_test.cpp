@@ -1,8 +1,13 @@
 #include "shell/event_hub.h"
 #include "updater/updater_facility.h"
+#include "support/raw_http_server.h"
 #include "support/updater_fixture.h"
+#include "updater/package_download.h"
+#include "updater/update_check.h"
 
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +152,56 @@ TEST(UpdaterCheck, aBadManifestFailsTheCheckWithoutAskingFurther) {
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error(), QLatin1String(item.error));
     }
+}
+
+// A server once sent a 600 MB manifest, read whole into memory (1.3 GB).
+TEST(UpdaterCheck, aManifestPastItsBoundFailsTheCheck) {
+    std::atomic_int fallbackAsked = 0;
+    const std::string large(kMaxManifestBytes + 1, ' ');
+    const LoopbackServer server([&](httplib::Server &routes) {
+        routes.Get("/announced", [&](const httplib::Request &, httplib::Response &response) {
+            answerJson(response, large);
+        });
+        // No length announced, and more than the bound if the reader keeps reading.
+        routes.Get("/endless", [](const httplib::Request &, httplib::Response &response) {
+            response.set_chunked_content_provider("application/json", [](size_t offset, httplib::DataSink &sink) {
+                const std::string piece(64 * 1024, ' ');
+                return offset < 64u * 1024 * 1024 && sink.write(piece.data(), piece.size());
+            });
+        });
+        routes.Get("/fallback", [&](const httplib::Request &, httplib::Response &response) {
+            ++fallbackAsked;
+            answerJson(response, kManifest);
+        });
+    });
+    for (const char *path : {"/announced", "/endless"}) {
+        const test::CallResult result =
+            check({server.url(QLatin1String(path)), server.url(QStringLiteral("/fallback"))});
+        EXPECT_FALSE(result.ok) << path;
+        EXPECT_EQ(result.error(), QStringLiteral("the updater response is larger than 1048576 bytes")) << path;
+    }
+    EXPECT_EQ(fallbackAsked, 0);
+}
+
+TEST(UpdaterPackageDownload, takesANegativeContentLengthForNoLength) {
+    const test::RawHttpServer negative("HTTP/1.1 200 OK\r\nContent-Length: -5\r\nConnection: close\r\n\r\npackage");
+    QNetworkAccessManager network;
+    std::optional<std::optional<qint64>> announced;
+    std::shared_ptr<QTemporaryFile> package;
+    bool done = false;
+    downloadPackage(network, QUrl(negative.url()),
+                    {.started = [&](std::optional<qint64> length) { announced = length; },
+                     .progress = [](qint64) {},
+                     .done =
+                         [&](std::shared_ptr<QTemporaryFile> file, const QString &) {
+                             package = std::move(file);
+                             done = true;
+                         }});
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    ASSERT_TRUE(package);
+    ASSERT_TRUE(announced.has_value()) << "never started";
+    EXPECT_EQ(*announced, std::nullopt) << **announced;
+    EXPECT_EQ(test::readAll(package->fileName()), "package");
 }
 
 }  // namespace
