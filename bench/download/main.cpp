@@ -3,6 +3,8 @@
 // the peak memory added over the memory in use before the download.
 #include "download/download_commands.h"
 #include "download/download_manager.h"
+#include "shell/base_directories.h"
+#include "shell/path_scope.h"
 #include "shell/event_hub.h"
 
 #include <QCoreApplication>
@@ -71,7 +73,10 @@ int main(int argc, char **argv) {
     QObject::connect(&events, &EventHub::delivered,
                      [&tally](const QString &, const QJsonValue &payload) { tally.add(payload.toObject()); });
     DownloadManager manager;
-    const QList<Command> commands = downloadCommands(manager, events);
+    // The benchmark writes wherever it is told: its scope is the target's own folder.
+    BaseDirectories directories;
+    directories.download = QFileInfo(target).absolutePath();
+    const QList<Command> commands = downloadCommands(manager, events, PathScope({"$DOWNLOAD/**"}, directories));
     const Command &downloadAudio =
         *std::ranges::find(commands, QStringLiteral("download_audio"), &Command::name);
 
