@@ -18,7 +18,11 @@ struct ProvisioningEnvironment {
 };
 
 // Copies the shipped databases into the application-data folder on the first start of every
-// installed version; otherwise touches nothing. Never fails: problems become log lines.
+// installed version; otherwise touches nothing. Each copy goes through a temporary file, synced and
+// renamed over its target. The version marker is written only when every copy succeeded, so a
+// start that failed part-way (a full disk, a folder that cannot be made) is tried again at the
+// next. A marker path that is not a file skips provisioning instead of repeating it at every
+// start. Never fails: problems become log lines.
 void provisionDatabases(const ProvisioningEnvironment &environment);
 
 // The running program's environment: appDataDir empty means it could not be found; resources

@@ -16,6 +16,11 @@
 
 #include <system_error>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace tobrenn {
 namespace {
 
@@ -29,6 +34,8 @@ const QString kNormal = QStringLiteral("🔁 App started normally (no migration 
 const QString kMigrated = QStringLiteral("✅ Databases migrated successfully!");
 const QString kRan = QStringLiteral("should run migration: true");
 const QString kSkipped = QStringLiteral("should run migration: false");
+const QString kFailed = QStringLiteral("⚠️ Provisioning failed; it will be tried again at the next start");
+const QString kNotAFile = QStringLiteral("⚠️ version.txt is not a file, skipping migration");
 
 QString noSuchFile() {
     return QString::fromStdString(
@@ -137,44 +144,101 @@ TEST_F(ProvisioningTest, comparesTheTrimmedMarkerWithTheVersionExactly) {
     }
 }
 
-TEST_F(ProvisioningTest, anUnreadableMarkerCountsAsChangedAndItsWriteFailureIsLogged) {
-    ASSERT_TRUE(QDir().mkpath(marker()));  // a folder where the file should be
+// A marker that could never be written made every start replace the databases.
+TEST_F(ProvisioningTest, aMarkerThatIsNotAFileSkipsProvisioningRatherThanRepeatIt) {
+    provision(environment(QStringLiteral("1.1.2")));
+    writeFile(target("fr"), "downloaded fr");
+    ASSERT_TRUE(QFile::remove(marker()));
+    ASSERT_TRUE(QDir().mkpath(marker() + "/planted"));  // a folder where the file should be
+    const auto before = snapshot(appData);
 
-    const QStringList logged = provision();
-    ASSERT_EQ(logged.size(), 4) << logged.join('\n').toStdString();
-    EXPECT_EQ(logged[0], kUpdated);
-    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("⚠️ Failed to update version.txt: ")));
-    EXPECT_GT(logged[1].size(), QStringLiteral("⚠️ Failed to update version.txt: ").size());
-    EXPECT_EQ(logged.mid(2), (QStringList{kMigrated, kRan}));
-    expectShipped(kLocales + QStringList{"common"});
+    for (int start = 0; start < 2; ++start)
+        EXPECT_EQ(provision(), (QStringList{kNotAFile, kSkipped}));
+    EXPECT_EQ(snapshot(appData), before);
 }
 
-TEST_F(ProvisioningTest, aMissingLocaleResourceIsSkippedAndTheRestProvisioned) {
+// A failed copy once still wrote the marker, and every later start trusted what was missing.
+TEST_F(ProvisioningTest, aMissingResourceLeavesTheMarkerForTheNextStartToTryAgain) {
+    writeFile(marker(), "1.1.2");
     writeFile(target("es"), "downloaded es");
     ASSERT_TRUE(QFile::remove(resource("es")));
 
     EXPECT_EQ(provision(environmentMissing({"resources/pt/zefira_pt.db"})),
-              (QStringList{
-                  kFirstRun,
-                  QStringLiteral("⚠️ Failed to copy %1: %2").arg(resource("es"), noSuchFile()),
-                  QStringLiteral("⚠️ Resource for locale 'pt' not found, skipping"), kMigrated,
-                  kRan}));
+              (QStringList{kUpdated, QStringLiteral("⚠️ Failed to copy %1: %2").arg(resource("es"), noSuchFile()),
+                           QStringLiteral("⚠️ Resource for locale 'pt' not found, skipping"), kFailed, kRan}));
     EXPECT_FALSE(QFile::exists(target("es")));  // the old copy goes even when the new one fails
     EXPECT_FALSE(QFile::exists(target("pt")));
     expectShipped({"fr", "en", "common"});
+    EXPECT_EQ(readFile(marker()), "1.1.2");
+
+    writeFile(resource("es"), "shipped es");
+    EXPECT_EQ(provision(), (QStringList{kUpdated, kMigrated, kRan}));
+    expectShipped(kLocales + QStringList{"common"});
     EXPECT_EQ(readFile(marker()), "1.1.3");
 }
 
-TEST_F(ProvisioningTest, aFailedCommonCopyIsLoggedAndTheVersionStillWritten) {
+TEST_F(ProvisioningTest, aFailedCopyOrAFolderThatCannotBeMadeIsTriedAgainAtTheNextStart) {
     ASSERT_TRUE(QFile::remove(resource("common")));
-
-    EXPECT_EQ(provision(),
-              (QStringList{kFirstRun,
-                           QStringLiteral("⚠️ Failed to copy common.db: %1").arg(noSuchFile()),
-                           kMigrated, kRan}));
+    EXPECT_EQ(provision(), (QStringList{kFirstRun, QStringLiteral("⚠️ Failed to copy common.db: %1").arg(noSuchFile()),
+                                        kFailed, kRan}));
     expectShipped(kLocales);
-    EXPECT_EQ(readFile(marker()), "1.1.3");
+    EXPECT_FALSE(QFile::exists(marker()));
+
+    writeFile(resource("common"), "shipped common");
+    ASSERT_TRUE(QFile::remove(target("en")) && QDir(appData).rmdir("en"));
+    writeFile(appData + "/en", "a file where the folder should be");
+    const QStringList logged = provision();
+    ASSERT_EQ(logged.size(), 4) << logged.join('\n').toStdString();
+    EXPECT_EQ(logged[0], kFirstRun);
+    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("⚠️ Failed to copy %1: ").arg(resource("en")))) << logged[1].toStdString();
+    EXPECT_EQ(logged.mid(2), (QStringList{kFailed, kRan}));
+    EXPECT_FALSE(QFile::exists(marker()));
+    expectShipped({"fr", "es", "pt", "common"});
 }
+
+#ifdef Q_OS_UNIX
+// Holds every file the process writes under `bytes` while it lives, as a full disk would.
+class FileSizeLimit final {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// A disk that filled during the copy once left a half common.db that the next start trusted.
+TEST_F(ProvisioningTest, aDiskThatFillsMidCopyLeavesNoHalfDatabaseAndNoMarker) {
+    writeFile(resource("common"), QByteArray(3 * 1024 * 1024, 'c'));
+    QStringList logged;
+    {
+        const FileSizeLimit fullDisk(1024 * 1024);
+        logged = provision();
+    }
+    ASSERT_EQ(logged.size(), 4) << logged.join('\n').toStdString();
+    EXPECT_EQ(logged[0], kFirstRun);
+    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("⚠️ Failed to copy common.db: "))) << logged[1].toStdString();
+    EXPECT_EQ(logged.mid(2), (QStringList{kFailed, kRan}));
+    EXPECT_FALSE(QFile::exists(target("common")));
+    EXPECT_EQ(QDir(appData + "/common").entryList(QDir::Files | QDir::Hidden), QStringList()) << "a temporary file stayed";
+    EXPECT_FALSE(QFile::exists(marker()));
+
+    EXPECT_EQ(provision(), (QStringList{kFirstRun, kMigrated, kRan}));
+    EXPECT_EQ(readFile(target("common")), QByteArray(3 * 1024 * 1024, 'c'));
+}
+#endif
 
 TEST_F(ProvisioningTest, anUnresolvableCommonResourceEndsTheStepBeforeTheVersionIsWritten) {
     writeFile(target("common"), "downloaded common");
