@@ -4,26 +4,15 @@
 #include "config/permissions.h"
 #include "config/settings.h"
 #include "config/updater.h"
+#include "command_set.h"
 #include "config/window.h"
-#include "download/download_commands.h"
 #include "download/download_manager.h"
-#include "host_commands.h"
 #include "provisioning.h"
 #include "shell/base_directories.h"
 #include "shell/bridge.h"
 #include "shell/command_registry.h"
 #include "shell/embedded_assets.h"
 #include "shell/event_hub.h"
-#include "shell/facilities/app_facility.h"
-#include "shell/facilities/event_facility.h"
-#include "shell/facilities/fs_facility.h"
-#include "shell/facilities/opener_facility.h"
-#include "shell/facilities/path_facility.h"
-#include "shell/facilities/process_facility.h"
-#include "shell/facilities/shell_facility.h"
-#include "shell/facilities/sql_facility.h"
-#include "updater/updater_facility.h"
-#include "shell/path_scope.h"
 #include "shell/system_opener.h"
 #include "shell/window_shell.h"
 #include "window_sizing.h"
@@ -64,43 +53,37 @@ QString webProfileFolder() {
 int runApplication(const LaunchOptions &options) {
     const BaseDirectories directories = BaseDirectories::fromUserFolders(
         UserFolders::fromSystem(), QString::fromUtf8(config::kIdentifier), QCoreApplication::applicationDirPath());
-    const auto scope = [&directories](const QStringList &patterns) { return PathScope(patterns, directories); };
     const SystemOpener opener;
     EventHub events;
     bool restartRequested = false;
 
-    CommandRegistry registry;
-    registry.addFacility(std::make_unique<AppFacility>());
-    registry.addFacility(std::make_unique<EventFacility>(events));
-    registry.addFacility(std::make_unique<PathFacility>(directories));
-    registry.addFacility(std::make_unique<ShellFacility>(opener));
-    registry.addFacility(std::make_unique<ProcessFacility>(ProcessFacility::Actions{
-        .exit = [](int code) { QCoreApplication::exit(code); },
-        .restart = [&restartRequested] {
-            restartRequested = true;
-            QCoreApplication::quit();
-        },
-    }));
-    registry.addFacility(std::make_unique<UpdaterFacility>(
-        UpdaterFacility::Settings{
-            .endpoints = options.updateEndpoints,
-            .currentVersion = QString::fromUtf8(config::kVersion),
-            .publicKey = QString::fromUtf8(config::kUpdaterPublicKey),
-            .target = UpdateTarget::current(),
-            .installLocation = {QCoreApplication::applicationDirPath(),
-                                QFileInfo(QCoreApplication::applicationFilePath()).fileName()},
-        },
-        events));
-    registry.addFacility(std::make_unique<SqlFacility>(scope(config::databaseScope())));
-    registry.addFacility(std::make_unique<FsFacility>(directories, scope(config::fileSystemScope())));
-    registry.addFacility(std::make_unique<OpenerFacility>(opener));
-
     DownloadManager downloads;  // shared state of the download commands
-    for (Command &command :
-         hostCommands(opener, {.databases = scope(config::databaseScope()), .media = scope(config::mediaScope())}))
-        registry.addCommand(std::move(command));
-    for (Command &command : downloadCommands(downloads, events, scope(config::downloadScope())))
-        registry.addCommand(std::move(command));
+    CommandRegistry registry;
+    registerCommands(registry,
+                     {
+                         .directories = directories,
+                         .events = events,
+                         .opener = opener,
+                         .downloads = downloads,
+                         .updater =
+                             {
+                                 .endpoints = options.updateEndpoints,
+                                 .currentVersion = QString::fromUtf8(config::kVersion),
+                                 .publicKey = QString::fromUtf8(config::kUpdaterPublicKey),
+                                 .target = UpdateTarget::current(),
+                                 .installLocation = {QCoreApplication::applicationDirPath(),
+                                                     QFileInfo(QCoreApplication::applicationFilePath()).fileName()},
+                             },
+                         .process =
+                             {
+                                 .exit = [](int code) { QCoreApplication::exit(code); },
+                                 .restart =
+                                     [&restartRequested] {
+                                         restartRequested = true;
+                                         QCoreApplication::quit();
+                                     },
+                             },
+                     });
 
     const QString windowLabel = QString::fromUtf8(config::kMainWindowLabel);
     const Bridge bridge(registry, windowLabel, config::mainWindowGrants());

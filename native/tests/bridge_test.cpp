@@ -150,15 +150,5 @@ TEST(PageBridge, sendsEventPayloadsAsJsonText) {
     EXPECT_EQ(payloads, (QStringList{R"({"id":"a\"b","percent":50})", R"("done")"}));
 }
 
-TEST(Grants, grantNoOpenerCommandAndEveryDatabaseCommand) {
-    for (const config::Grant &grant : config::mainWindowGrants()) {
-        EXPECT_NE(grant.facility, "opener");
-        if (grant.facility == "sql") {
-            EXPECT_EQ(grant.commands, (QStringList{"load", "execute", "select", "close", "stream_open",
-                                                   "stream_next", "stream_close"}));
-        }
-    }
-}
-
 }  // namespace
 }  // namespace tobrenn
