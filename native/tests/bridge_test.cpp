@@ -44,6 +44,12 @@ protected:
         registry.addCommand(Command{QStringLiteral("written"), {}, [](const QJsonObject &, const Responder &responder) {
                                         responder.resolveJson(kWrittenJson);
                                     }});
+        // Answers when the test says so, with the text it was called with.
+        registry.addCommand(Command{QStringLiteral("later"),
+                                    {{QStringLiteral("rows"), ArgType::String}},
+                                    [this](const QJsonObject &args, const Responder &responder) {
+                                        held.append({args[QStringLiteral("rows")].toString(), responder});
+                                    }});
     }
 
     test::CallResult call(const QString &command, const QJsonValue &args,
@@ -61,6 +67,7 @@ protected:
     static constexpr char kWrittenJson[] = R"({"rows":[{"b":1,"a":"x\"y"}],"done":false})";
 
     int runs = 0;
+    QList<std::pair<QString, Responder>> held;
     CommandRegistry registry;
     Bridge bridge{registry, QStringLiteral("main"), config::mainWindowGrants()};
 };
@@ -108,7 +115,7 @@ TEST_F(BridgeTest, thePageGetsEachAnswerAsJsonTextWrittenOnce) {
     EventHub events;
     PageBridge page(bridge, events, QStringLiteral("main"));
     QList<std::tuple<int, bool, QString>> answers;
-    QObject::connect(&page, &PageBridge::settled, [&](int id, bool ok, const QString &json) {
+    QObject::connect(&page, &PageBridge::settled, [&](const QString &, int id, bool ok, const QString &json) {
         answers.append({id, ok, json});
     });
     const struct {
@@ -124,16 +131,38 @@ TEST_F(BridgeTest, thePageGetsEachAnswerAsJsonTextWrittenOnce) {
     };
     int id = 0;
     for (const auto &c : cases) {
-        page.call(++id, QString::fromLatin1(c.command), QString::fromUtf8(c.args));
+        page.call(QStringLiteral("document"), ++id, QString::fromLatin1(c.command), QString::fromUtf8(c.args));
         ASSERT_EQ(answers.size(), id) << c.command;
         EXPECT_EQ(answers.last(), std::make_tuple(id, c.ok, QString::fromUtf8(c.json)));
     }
 
-    page.call(++id, QStringLiteral("greet"), QStringLiteral("{"));
+    page.call(QStringLiteral("document"), ++id, QStringLiteral("greet"), QStringLiteral("{"));
     ASSERT_EQ(answers.size(), id);
     const test::CallResult broken = test::settledWith(false, std::get<2>(answers.last()).toUtf8());
     EXPECT_TRUE(broken.error().startsWith(QLatin1String("invalid args for command `greet`: ")))
         << broken.error().toStdString();
+}
+
+// A slow call from the page before a reload once answered the new page's call with the same id,
+// with the old page's rows.
+TEST_F(BridgeTest, answersForADocumentThatIsGoneAreDropped) {
+    EventHub events;
+    PageBridge page(bridge, events, QStringLiteral("main"));
+    QList<std::tuple<QString, int, QString>> answers;
+    QObject::connect(&page, &PageBridge::settled, [&](const QString &document, int id, bool, const QString &json) {
+        answers.append({document, id, json});
+    });
+    page.call(QStringLiteral("before reload"), 1, QStringLiteral("later"), R"({"rows":"old page's rows"})");
+    page.call(QStringLiteral("after reload"), 1, QStringLiteral("later"), R"({"rows":"new page's rows"})");
+    page.call(QStringLiteral("after reload"), 2, QStringLiteral("greet"), R"({"name":"reader"})");
+    ASSERT_EQ(held.size(), 2);
+    for (const auto &[rows, responder] : held)
+        responder.resolve(rows);
+
+    EXPECT_EQ(answers, (QList<std::tuple<QString, int, QString>>{
+                           {"after reload", 2, R"("Hello, reader")"},
+                           {"after reload", 1, R"("new page's rows")"},
+                       }));
 }
 
 TEST(PageBridge, sendsEventPayloadsAsJsonText) {
