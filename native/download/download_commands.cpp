@@ -32,6 +32,9 @@ void downloadAudio(const QJsonObject &args, const Responder &responder, Download
     if (downloadFileName(asked).isEmpty())
         throw CommandError(QStringLiteral("fileFullPath must name a file, not a folder: `%1`").arg(asked));
     const QString target = targets.resolve(asked);
+    if (threads.running() >= kMaxRunningDownloads)
+        throw CommandError(
+            QStringLiteral("too many downloads at once: %1 are running; wait for one to end").arg(kMaxRunningDownloads));
     const QString id = text(args, "id");
     const std::shared_ptr<CancellationToken> token = manager.registerDownload(id);
     auto *job = new DownloadJob({id, QUrl(text(args, "url")), target, stallLimit}, token);

@@ -288,6 +288,22 @@ TEST_F(DownloadCommandsTest, aCancelOrTheStallLimitEndsAStalledTransferAndRemove
     }
 }
 
+// 300 downloads once held 634 threads: a page could start threads without end.
+TEST_F(DownloadCommandsTest, refusesADownloadBeyondTheRunningBound) {
+    const test::RawHttpServer silent("", test::RawHttpServer::Then::HoldOpen);
+    QList<std::shared_ptr<test::CallResult>> running;
+    for (qsizetype n = 0; n < kMaxRunningDownloads; ++n)
+        running << start(QString::number(n), silent.url(), target(QStringLiteral("%1.mp3").arg(n)));
+    const test::CallResult refused = download(QStringLiteral("one more"), silent.url(), target(QStringLiteral("more.mp3")));
+    EXPECT_EQ(refused.error(), QStringLiteral("too many downloads at once: 32 are running; wait for one to end"));
+    EXPECT_FALSE(manager.registeredIds().contains(QStringLiteral("one more")));
+
+    for (qsizetype n = 0; n < kMaxRunningDownloads; ++n)
+        cancel(QString::number(n));
+    ASSERT_TRUE(waitUntil([&] { return std::ranges::all_of(running, [](const auto &call) { return call->settled; }); }));
+    EXPECT_EQ(temporaryFiles(), QStringList());
+}
+
 // The limit is on silence, not on the whole transfer.
 TEST_F(DownloadCommandsTest, aSlowTransferThatKeepsSendingIsNotStalled) {
     const auto result = start(QStringLiteral("12"), bytesUrl(QStringLiteral("size=120000&chunk=10000&delay_ms=100")),

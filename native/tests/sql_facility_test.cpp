@@ -3,6 +3,7 @@
 #include "support/path_scopes.h"
 #include "support/sqlite_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -281,6 +282,24 @@ TEST_F(SqlFacilityTest, refusesValuesAndAnswersPastTheirBound) {
     EXPECT_EQ(call("stream_next", {{"stream", "s"}, {"rows", 100}}).value["rows"].toArray().size(), 100);
     EXPECT_FALSE(call("stream_next", {{"stream", "s"}, {"rows", 1000}}).ok);
 }
+
+#ifdef Q_OS_LINUX
+// A page that loads file after file once used up the process's file descriptors.
+TEST_F(SqlFacilityTest, keepsABoundedNumberOfDatabasesOpenAndReopensTheOthersWhenUsed) {
+    const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+    const qsizetype before = openFiles();
+    QStringList loaded;
+    for (int n = 0; n < 40; ++n) {
+        const QString file = dir.filePath(QStringLiteral("db%1.db").arg(n));
+        test::createDatabase(file, {QStringLiteral("CREATE TABLE t (n INTEGER)"), QStringLiteral("INSERT INTO t VALUES (%1)").arg(n)});
+        loaded << QStringLiteral("sqlite:") + file;
+        ASSERT_TRUE(run("load", {{"db", loaded.last()}}).ok);
+    }
+    EXPECT_LE(openFiles() - before, qsizetype(SqlFacility::kMaxOpenConnections));
+    for (int n = 0; n < 40; ++n)
+        EXPECT_EQ(run("select", {{"db", loaded[n]}, {"query", "SELECT n FROM t"}}).value, (QJsonArray{QJsonObject{{"n", n}}}));
+}
+#endif
 
 TEST_F(SqlFacilityTest, servesOnlyLoadedDatabasesUntilClosed) {
     const test::CallResult early = run("select", {{"db", db}, {"query", "SELECT 1"}});

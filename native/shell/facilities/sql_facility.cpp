@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -88,6 +89,7 @@ struct Connection {
 
     QString path;
     std::function<bool()> stop;  // whether the running call has used up its time
+    quint64 lastUse = 0;         // order of use, to find the least recently used
     FileIdentity identity;
     std::optional<SqliteDatabase> database;
     // Open streams by the page's id. Declared after the database, so they are finalised before it.
@@ -152,6 +154,9 @@ public:
 private:
     // A loaded database's connection, reopened first if the file at its path changed.
     SqliteDatabase &database(const QString &db);
+    // The connection's database, open; the least recently used other one closes when more than
+    // kMaxOpenConnections would be open. It opens again when it is next used, its streams gone.
+    SqliteDatabase &use(Connection &connection);
     // The connection that holds the stream, or null.
     Connection *holderOf(const QString &stream);
     int openStreamCount() const;
@@ -161,24 +166,37 @@ private:
     const SqlCallLimits m_limits;
     QDeadlineTimer m_callDeadline;
     std::map<QString, std::unique_ptr<Connection>> m_connections;
+    quint64 m_uses = 0;
     quint64 m_streamsOpened = 0;
 };
 
 void SqlFacility::Worker::load(const QString &db) {
     if (const auto entry = m_connections.find(db); entry != m_connections.end()) {
-        entry->second->current();
+        use(*entry->second);
         return;
     }
     auto connection = std::make_unique<Connection>(databasePath(db, m_databases), [this] { return outOfTime(); });
-    connection->current();
+    use(*connection);
     m_connections.emplace(db, std::move(connection));
+}
+
+SqliteDatabase &SqlFacility::Worker::use(Connection &connection) {
+    SqliteDatabase &database = connection.current();
+    connection.lastUse = ++m_uses;
+    std::vector<Connection *> open;
+    for (const auto &[db, other] : m_connections)
+        if (other->database && other.get() != &connection)
+            open.push_back(other.get());
+    if (open.size() >= kMaxOpenConnections)
+        (*std::ranges::min_element(open, {}, &Connection::lastUse))->drop();
+    return database;
 }
 
 SqliteDatabase &SqlFacility::Worker::database(const QString &db) {
     const auto entry = m_connections.find(db);
     if (entry == m_connections.end())
         throw CommandError(QStringLiteral("database %1 is not loaded").arg(db));
-    return entry->second->current();
+    return use(*entry->second);
 }
 
 QByteArray SqlFacility::Worker::select(const QJsonObject &args) {

@@ -27,6 +27,9 @@ public:
     // How many streams may be open at once; opening one more closes the oldest, so a page that
     // forgets to close them cannot pile up statements.
     static constexpr int kMaxOpenStreams = 16;
+    // How many loaded databases are open at once; each holds a file descriptor, and a page that
+    // loads file after file must not use up the process's.
+    static constexpr std::size_t kMaxOpenConnections = 32;
 
     // Every connection is confined (SqliteDatabase::confine): the page's SQL reaches no other file.
     explicit SqlFacility(PathScope databases, SqlCallLimits limits = {});
