@@ -29,7 +29,11 @@ QByteArray fetchBlob(const QString &dbPath, const QString &name, std::chrono::mi
     statement.bind(1, name);
     if (!statement.step())
         throw CommandError(QStringLiteral("Query returned no rows"));
-    return statement.blob(0);
+    QByteArray bytes = statement.blob(0);
+    // Each byte becomes a JSON number: a larger image would hold the main thread and gigabytes.
+    if (bytes.size() > kMaxBlobBytes)
+        throw CommandError(QStringLiteral("the image %1 is larger than %2 bytes").arg(name).arg(kMaxBlobBytes));
+    return bytes;
 }
 
 QJsonArray byteValues(const QByteArray &bytes) {

@@ -9,6 +9,9 @@ namespace tobrenn {
 
 class SystemOpener;
 
+// The largest image fetch_blob answers; its answer is a JSON array of numbers.
+inline constexpr qsizetype kMaxBlobBytes = 8 * 1024 * 1024;
+
 // Where the paths of the host's commands may lead, and how long fetch_blob may hold the main
 // thread on a database the page could have written (a view that never ends, say).
 struct HostCommandRules {

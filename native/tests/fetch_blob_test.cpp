@@ -70,6 +70,13 @@ TEST_F(FetchBlobTest, readsOnlyDatabasesInsideItsScope) {
     }
 }
 
+// The page can write a database of its own: a huge image once became gigabytes of JSON numbers.
+TEST_F(FetchBlobTest, refusesAnImagePastItsBound) {
+    test::createDatabase(path, {QStringLiteral("INSERT INTO image_sermons VALUES ('huge', zeroblob(%1))").arg(kMaxBlobBytes + 1)});
+    EXPECT_EQ(fetch(path, QStringLiteral("huge")).error(),
+              QStringLiteral("the image huge is larger than %1 bytes").arg(kMaxBlobBytes));
+}
+
 TEST_F(FetchBlobTest, failsWithTheEngineTextAndNeverCreatesAMissingFile) {
     EXPECT_EQ(fetch(path, QStringLiteral("unknown")).error(),
               QStringLiteral("Query returned no rows"));
