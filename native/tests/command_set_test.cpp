@@ -2,9 +2,11 @@
 #include "download/download_manager.h"
 #include "lib/command_set.h"
 #include "shell/base_directories.h"
+#include "shell/bridge.h"
 #include "shell/command_registry.h"
 #include "shell/event_hub.h"
 #include "shell/system_opener.h"
+#include "support/command_call.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -104,6 +106,52 @@ TEST_F(CommandSetTest, aNameRegisteredTwiceIsAnErrorAtStart) {
     CommandRegistry twice;
     registerCommands(twice, parts());
     EXPECT_THROW(registerCommands(twice, parts()), std::logic_error);
+}
+
+// The program's own wiring: each command that takes a path gets the scope of its kind. A page once
+// replaced ~/.bashrc and the shipped common.db through download_audio, and opened any SQLite file.
+TEST_F(CommandSetTest, theAssembledCommandsHoldEachPathToItsScope) {
+    CommandRegistry registry;
+    registerCommands(registry, parts());
+    const Bridge bridge(registry, QStringLiteral("main"), config::mainWindowGrants());
+    const QString downloads = directories.download;
+    const QString media = downloads + "/Alvectobrenn/";
+    const QString database = directories.appData + "/common/common.db";
+    const struct {
+        const char *command;
+        QJsonObject args;
+        const char *refusal;  // empty: answered without a refusal
+    } cases[] = {
+        {"fs|mkdir", {{"path", "Alvectobrenn/Sermons"}, {"baseDir", "Download"}, {"recursive", true}}, ""},
+        {"fs|exists", {{"path", "common/common.db"}, {"baseDir", "AppData"}}, ""},
+        {"fs|write_file", {{"path", ".bashrc"}, {"baseDir", "Home"}, {"data", "x"}}, "forbidden path"},
+        {"fs|write_file", {{"path", "setup.run"}, {"baseDir", "Download"}, {"data", "x"}}, "forbidden path"},
+        {"sql|load", {{"db", "sqlite:" + home.filePath(".bashrc")}}, "forbidden path"},
+        {"sql|load", {{"db", "sqlite:" + media + "x.db"}}, "forbidden path"},
+        {"fetch_blob", {{"dbPath", media + "x.db"}, {"name", "s12"}}, "forbidden path"},
+        {"open_file", {{"path", database}}, "forbidden path"},
+        {"download_audio", {{"id", "1"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", database}}, "forbidden path"},
+        {"download_audio", {{"id", "2"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", home.filePath(".bashrc")}},
+         "forbidden path"},
+        {"download_audio", {{"id", "3"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", downloads + "/setup.run"}},
+         "forbidden path"},
+        {"fs|read_text_file", {{"path", "Alvectobrenn/x"}, {"baseDir", "Download"}}, "is not allowed for window main"},
+        {"sql|execute", {{"db", "sqlite:" + database}, {"query", "SELECT 1"}}, "is not allowed for window main"},
+    };
+    for (const auto &c : cases) {
+        auto answer = std::make_shared<test::CallResult>();
+        bridge.call(QStringLiteral("main"), QString::fromLatin1(c.command), c.args,
+                    Responder([answer](bool ok, const QByteArray &json) { *answer = test::settledWith(ok, json); }));
+        ASSERT_TRUE(test::waitUntil([&] { return answer->settled; })) << c.command;
+        if (*c.refusal) {
+            EXPECT_TRUE(answer->error().contains(QLatin1String(c.refusal)))
+                << c.command << ": " << answer->error().toStdString();
+        } else {
+            EXPECT_TRUE(answer->ok) << c.command << ": " << answer->error().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(home.filePath(".bashrc")));
+    EXPECT_FALSE(QFile::exists(downloads + "/setup.run"));
 }
 
 }  // namespace
