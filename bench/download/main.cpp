@@ -4,8 +4,8 @@
 #include "download/download_commands.h"
 #include "download/download_manager.h"
 #include "shell/base_directories.h"
-#include "shell/path_scope.h"
 #include "shell/event_hub.h"
+#include "shell/path_scope.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -76,7 +76,8 @@ int main(int argc, char **argv) {
     // The benchmark writes wherever it is told: its scope is the target's own folder.
     BaseDirectories directories;
     directories.download = QFileInfo(target).absolutePath();
-    const QList<Command> commands = downloadCommands(manager, events, PathScope({"$DOWNLOAD/**"}, directories));
+    const QList<Command> commands =
+        downloadCommands(manager, events, PathScope({"$DOWNLOAD/**"}, directories));
     const Command &downloadAudio =
         *std::ranges::find(commands, QStringLiteral("download_audio"), &Command::name);
 

@@ -31,12 +31,18 @@ inline QList<Grant> mainWindowGrants() {
 // (an installer they will run), only the media tree the interface keeps there.
 
 // The media tree: download_audio's targets and what open_file hands to the system's opener.
-inline QStringList mediaScope() { return {"$DOWNLOAD/Alvectobrenn/**"}; }
+inline QStringList mediaScope() {
+    return {"$DOWNLOAD/Alvectobrenn/**"};
+}
 
 // Databases (sql|load, fetch_blob): the application-data folder.
-inline QStringList databaseScope() { return {"$APPDATA/**"}; }
+inline QStringList databaseScope() {
+    return {"$APPDATA/**"};
+}
 
 // fs commands: the application-data folder and the media tree.
-inline QStringList fileSystemScope() { return databaseScope() + mediaScope(); }
+inline QStringList fileSystemScope() {
+    return databaseScope() + mediaScope();
+}
 
 }  // namespace tobrenn::config

@@ -1,18 +1,20 @@
 #include "download_commands.h"
 
+#include "core/log.h"
 #include "download_call.h"
 #include "download_job.h"
 #include "download_manager.h"
 #include "download_paths.h"
 #include "download_threads.h"
-#include "core/log.h"
 
 #include <QStringList>
 
 namespace tobrenn {
 namespace {
 
-QString text(const QJsonObject &args, const char *name) { return args[QLatin1String(name)].toString(); }
+QString text(const QJsonObject &args, const char *name) {
+    return args[QLatin1String(name)].toString();
+}
 
 // ["12", "7"]: each id quoted, with quotes and backslashes escaped.
 QString quotedList(QStringList ids) {
@@ -33,8 +35,8 @@ void downloadAudio(const QJsonObject &args, const Responder &responder, Download
         throw CommandError(QStringLiteral("fileFullPath must name a file, not a folder: `%1`").arg(asked));
     const QString target = targets.resolve(asked);
     if (threads.running() >= kMaxRunningDownloads)
-        throw CommandError(
-            QStringLiteral("too many downloads at once: %1 are running; wait for one to end").arg(kMaxRunningDownloads));
+        throw CommandError(QStringLiteral("too many downloads at once: %1 are running; wait for one to end")
+                               .arg(kMaxRunningDownloads));
     const QString id = text(args, "id");
     const std::shared_ptr<CancellationToken> token = manager.registerDownload(id);
     auto *job = new DownloadJob({id, QUrl(text(args, "url")), target, stallLimit}, token);
@@ -70,10 +72,9 @@ QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, Path
                         responder.reject(refusal.message());
                     }
                 }},
-        syncCommand(QStringLiteral("cancel_download"), {string("id")},
-                    [&manager](const QJsonObject &args) {
-                        return cancelDownload(text(args, "id"), manager);
-                    }),
+        syncCommand(
+            QStringLiteral("cancel_download"), {string("id")},
+            [&manager](const QJsonObject &args) { return cancelDownload(text(args, "id"), manager); }),
     };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/command.h"
 #include "http_transfer.h"
+#include "shell/command.h"
 #include "shell/path_scope.h"
 
 namespace tobrenn {

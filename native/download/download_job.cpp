@@ -36,10 +36,14 @@ bool isBeingRedirected(const QNetworkReply &reply) {
 }  // namespace
 
 DownloadJob::DownloadJob(DownloadRequest request, std::shared_ptr<const CancellationToken> token)
-    : m_request(std::move(request)), m_fileName(downloadFileName(m_request.targetPath)), m_token(std::move(token)) {}
+    : m_request(std::move(request)),
+      m_fileName(downloadFileName(m_request.targetPath)),
+      m_token(std::move(token)) {}
 
 // Also when the program ends with the download running: a unique name left behind is a leak.
-DownloadJob::~DownloadJob() { discardTemporary(); }
+DownloadJob::~DownloadJob() {
+    discardTemporary();
+}
 
 void DownloadJob::start() {
     // Queued: the token lives on the main thread, the job on its own.
@@ -55,8 +59,7 @@ void DownloadJob::start() {
     }
     auto *network = new QNetworkAccessManager(this);
     QNetworkRequest request(m_request.url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // The file gets the bytes as served: otherwise Qt asks for gzip and inflates it, and the
     // announced length would no longer match what is written.
     request.setRawHeader("Accept-Encoding", "identity");

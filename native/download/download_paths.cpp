@@ -8,7 +8,9 @@ namespace tobrenn {
 namespace {
 
 // Index where the last component starts; native separators count ('\' too on Windows).
-qsizetype nameStart(const QString &path) { return QDir::fromNativeSeparators(path).lastIndexOf(QLatin1Char('/')) + 1; }
+qsizetype nameStart(const QString &path) {
+    return QDir::fromNativeSeparators(path).lastIndexOf(QLatin1Char('/')) + 1;
+}
 
 QString randomPart() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

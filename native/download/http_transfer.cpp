@@ -14,7 +14,8 @@ bool endedByStall(const QNetworkReply &reply) {
 }
 
 QString stallMessage(std::chrono::milliseconds limit) {
-    return QStringLiteral("The transfer stalled: no data came for %1 s").arg(static_cast<double>(limit.count()) / 1000.0);
+    return QStringLiteral("The transfer stalled: no data came for %1 s")
+        .arg(static_cast<double>(limit.count()) / 1000.0);
 }
 
 std::optional<qint64> announcedLength(const QNetworkReply &reply) {

@@ -1,10 +1,10 @@
 #include "application.h"
 
+#include "command_set.h"
 #include "config/identity.h"
 #include "config/permissions.h"
 #include "config/settings.h"
 #include "config/updater.h"
-#include "command_set.h"
 #include "config/window.h"
 #include "download/download_manager.h"
 #include "provisioning.h"
@@ -51,39 +51,40 @@ QString webProfileFolder() {
 }  // namespace
 
 int runApplication(const LaunchOptions &options) {
-    const BaseDirectories directories = BaseDirectories::fromUserFolders(
-        UserFolders::fromSystem(), QString::fromUtf8(config::kIdentifier), QCoreApplication::applicationDirPath());
+    const BaseDirectories directories =
+        BaseDirectories::fromUserFolders(UserFolders::fromSystem(), QString::fromUtf8(config::kIdentifier),
+                                         QCoreApplication::applicationDirPath());
     const SystemOpener opener;
     EventHub events;
     bool restartRequested = false;
 
     DownloadManager downloads;  // shared state of the download commands
     CommandRegistry registry;
-    registerCommands(registry,
-                     {
-                         .directories = directories,
-                         .events = events,
-                         .opener = opener,
-                         .downloads = downloads,
-                         .updater =
-                             {
-                                 .endpoints = options.updateEndpoints,
-                                 .currentVersion = QString::fromUtf8(config::kVersion),
-                                 .publicKey = QString::fromUtf8(config::kUpdaterPublicKey),
-                                 .target = UpdateTarget::current(),
-                                 .installLocation = {QCoreApplication::applicationDirPath(),
-                                                     QFileInfo(QCoreApplication::applicationFilePath()).fileName()},
-                             },
-                         .process =
-                             {
-                                 .exit = [](int code) { QCoreApplication::exit(code); },
-                                 .restart =
-                                     [&restartRequested] {
-                                         restartRequested = true;
-                                         QCoreApplication::quit();
-                                     },
-                             },
-                     });
+    registerCommands(
+        registry,
+        {
+            .directories = directories,
+            .events = events,
+            .opener = opener,
+            .downloads = downloads,
+            .updater =
+                {
+                    .endpoints = options.updateEndpoints,
+                    .currentVersion = QString::fromUtf8(config::kVersion),
+                    .publicKey = QString::fromUtf8(config::kUpdaterPublicKey),
+                    .target = UpdateTarget::current(),
+                    .installLocation = {QCoreApplication::applicationDirPath(),
+                                        QFileInfo(QCoreApplication::applicationFilePath()).fileName()},
+                },
+            .process = {
+                .exit = [](int code) { QCoreApplication::exit(code); },
+                .restart =
+                    [&restartRequested] {
+                        restartRequested = true;
+                        QCoreApplication::quit();
+                    },
+            },
+        });
 
     const QString windowLabel = QString::fromUtf8(config::kMainWindowLabel);
     const Bridge bridge(registry, windowLabel, config::mainWindowGrants());
@@ -103,15 +104,16 @@ int runApplication(const LaunchOptions &options) {
 
         // Setup: before the event loop delivers the first command.
         placeOnPrimaryScreen(*shell.window(), QGuiApplication::primaryScreen());
-        provisionDatabases(systemProvisioningEnvironment(QString::fromUtf8(config::kVersion), directories.appData,
-                                                         directories.resource));
+        provisionDatabases(systemProvisioningEnvironment(QString::fromUtf8(config::kVersion),
+                                                         directories.appData, directories.resource));
 
         shell.show(QString::fromUtf8(config::kMainWindowContent));
         status = QApplication::exec();
     }
 
     if (restartRequested)
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                QCoreApplication::arguments().mid(1));
     return status;
 }
 

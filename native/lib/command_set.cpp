@@ -17,7 +17,9 @@
 namespace tobrenn {
 
 void registerCommands(CommandRegistry &registry, const CommandSetParts &parts) {
-    const auto scope = [&parts](const QStringList &patterns) { return PathScope(patterns, parts.directories); };
+    const auto scope = [&parts](const QStringList &patterns) {
+        return PathScope(patterns, parts.directories);
+    };
     registry.addFacility(std::make_unique<AppFacility>());
     registry.addFacility(std::make_unique<EventFacility>(parts.events));
     registry.addFacility(std::make_unique<PathFacility>(parts.directories));
@@ -28,8 +30,8 @@ void registerCommands(CommandRegistry &registry, const CommandSetParts &parts) {
     registry.addFacility(std::make_unique<FsFacility>(parts.directories, scope(config::fileSystemScope())));
     registry.addFacility(std::make_unique<OpenerFacility>(parts.opener));
 
-    for (Command &command : hostCommands(
-             parts.opener, {.databases = scope(config::databaseScope()), .media = scope(config::mediaScope())}))
+    for (Command &command : hostCommands(parts.opener, {.databases = scope(config::databaseScope()),
+                                                       .media = scope(config::mediaScope())}))
         registry.addCommand(std::move(command));
     for (Command &command : downloadCommands(parts.downloads, parts.events, scope(config::mediaScope())))
         registry.addCommand(std::move(command));

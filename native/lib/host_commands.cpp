@@ -24,15 +24,15 @@ QByteArray fetchBlob(const QString &dbPath, const QString &name, std::chrono::mi
     SqliteDatabase database = SqliteDatabase::open(dbPath, Flag::ReadOnly | Flag::NoMutex);
     const QDeadlineTimer deadline(timeLimit);
     database.confine([deadline] { return deadline.hasExpired(); });
-    SqliteStatement statement(database,
-                              QStringLiteral("SELECT file FROM image_sermons WHERE name = ?1"));
+    SqliteStatement statement(database, QStringLiteral("SELECT file FROM image_sermons WHERE name = ?1"));
     statement.bind(1, name);
     if (!statement.step())
         throw CommandError(QStringLiteral("Query returned no rows"));
     QByteArray bytes = statement.blob(0);
     // Each byte becomes a JSON number: a larger image would hold the main thread and gigabytes.
     if (bytes.size() > kMaxBlobBytes)
-        throw CommandError(QStringLiteral("the image %1 is larger than %2 bytes").arg(name).arg(kMaxBlobBytes));
+        throw CommandError(
+            QStringLiteral("the image %1 is larger than %2 bytes").arg(name).arg(kMaxBlobBytes));
     return bytes;
 }
 
@@ -46,21 +46,20 @@ QJsonArray byteValues(const QByteArray &bytes) {
 }  // namespace
 
 QList<Command> hostCommands(const SystemOpener &opener, const HostCommandRules &rules) {
-    const auto string = [](const char *name) {
-        return ArgSpec{QLatin1String(name), ArgType::String};
-    };
+    const auto string = [](const char *name) { return ArgSpec{QLatin1String(name), ArgType::String}; };
     return {
-        syncCommand(QStringLiteral("greet"), {string("name")},
-                    [](const QJsonObject &args) {
-                        return QStringLiteral("Hello, %1! You've been greeted from C++!")
-                            .arg(text(args, "name"));
-                    }),
+        syncCommand(
+            QStringLiteral("greet"), {string("name")},
+            [](const QJsonObject &args) {
+                return QStringLiteral("Hello, %1! You've been greeted from C++!").arg(text(args, "name"));
+            }),
         syncCommand(QStringLiteral("fetch_blob"), {string("dbPath"), string("name")},
                     [databases = rules.databases, time = rules.blobTime](const QJsonObject &args) {
                         const QString name = text(args, "name");
-                        const QByteArray bytes = fetchBlob(databases.resolve(text(args, "dbPath")), name, time);
-                        qCInfo(logCommands).noquote()
-                            << QStringLiteral("Fetched blob for %1: %2 bytes").arg(name, QString::number(bytes.size()));
+                        const QByteArray bytes =
+                            fetchBlob(databases.resolve(text(args, "dbPath")), name, time);
+                        qCInfo(logCommands).noquote() << QStringLiteral("Fetched blob for %1: %2 bytes")
+                                                             .arg(name, QString::number(bytes.size()));
                         return byteValues(bytes);
                     }),
         syncCommand(QStringLiteral("open_file"), {string("path")},
@@ -76,8 +75,7 @@ QList<Command> hostCommands(const SystemOpener &opener, const HostCommandRules &
                      string("appDbName"),
                      string("commonDbName")},
                     [](const QJsonObject &args) {
-                        return resolveDbInfo(text(args, "initial"),
-                                             args[QLatin1String("isCommon")].toBool(),
+                        return resolveDbInfo(text(args, "initial"), args[QLatin1String("isCommon")].toBool(),
                                              text(args, "appDbName"), text(args, "commonDbName"))
                             .toJson();
                     }),

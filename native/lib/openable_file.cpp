@@ -12,15 +12,16 @@ namespace {
 
 // Extensions that a desktop's opener runs rather than shows.
 const QStringList kLauncherExtensions = {
-    "desktop", "appimage", "sh", "run", "jar", "exe", "com", "bat", "cmd", "msi", "msp", "scr", "pif",
-    "lnk", "url", "cpl", "msc", "hta", "js", "jse", "vbs", "vbe", "wsf", "wsh", "ps1", "reg",
+    "desktop", "appimage", "sh",  "run", "jar", "exe", "com", "bat", "cmd", "msi", "msp", "scr", "pif",
+    "lnk",     "url",      "cpl", "msc", "hta", "js",  "jse", "vbs", "vbe", "wsf", "wsh", "ps1", "reg",
 };
 
 // Content types that name the same, for a name whose extension says nothing.
 const QStringList kLauncherTypes = {
-    "application/x-desktop",       "application/x-executable",      "application/x-sharedlib",
-    "application/x-shellscript",   "application/x-ms-dos-executable", "application/x-msi",
-    "application/x-java-archive",  "application/vnd.microsoft.portable-executable",
+    "application/x-desktop",           "application/x-executable",
+    "application/x-sharedlib",         "application/x-shellscript",
+    "application/x-ms-dos-executable", "application/x-msi",
+    "application/x-java-archive",      "application/vnd.microsoft.portable-executable",
 };
 
 [[noreturn]] void refuse(const QString &path, const QString &reason) {

@@ -19,11 +19,17 @@ namespace fs = std::filesystem;
 const QStringList kShippedLocales = {QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("es"),
                                      QStringLiteral("pt")};
 
-fs::path toPath(const QString &path) { return fs::path(path.toStdU16String()); }
+fs::path toPath(const QString &path) {
+    return fs::path(path.toStdU16String());
+}
 
-QString fromPath(const fs::path &path) { return QString::fromStdU16String(path.u16string()); }
+QString fromPath(const fs::path &path) {
+    return QString::fromStdU16String(path.u16string());
+}
 
-void say(const QString &line) { qCInfo(logProvisioning).noquote() << line; }
+void say(const QString &line) {
+    qCInfo(logProvisioning).noquote() << line;
+}
 
 // The marker's text, trimmed; empty when it cannot be read or is not UTF-8.
 QString readMarker(const fs::path &marker) {
@@ -87,7 +93,8 @@ Copied copyShippedDatabases(const ProvisioningEnvironment &environment, const fs
     for (const QString &locale : kShippedLocales) {
         const QString fileName = QStringLiteral("zefira_%1.db").arg(locale);
         const fs::path target = clearedTarget(dataDir / toPath(locale), fileName);
-        const auto source = environment.resolveResource(QStringLiteral("resources/%1/%2").arg(locale, fileName));
+        const auto source =
+            environment.resolveResource(QStringLiteral("resources/%1/%2").arg(locale, fileName));
         if (!source) {
             say(QStringLiteral("⚠️ Resource for locale '%1' not found, skipping").arg(locale));
             all = false;
@@ -119,7 +126,8 @@ void provisionDatabases(const ProvisioningEnvironment &environment) {
     try {
         dataDir = toPath(environment.appDataDir());
     } catch (const std::exception &error) {
-        say(QStringLiteral("⚠️ Failed to get app data dir: %1, skipping migration").arg(QString::fromUtf8(error.what())));
+        say(QStringLiteral("⚠️ Failed to get app data dir: %1, skipping migration")
+                .arg(QString::fromUtf8(error.what())));
         return;
     }
     std::error_code ignored;
@@ -143,7 +151,8 @@ void provisionDatabases(const ProvisioningEnvironment &environment) {
 
     if (provision) {
         switch (copyShippedDatabases(environment, dataDir)) {
-            case Copied::EndOfStep: return;  // the next start tries again: no marker, no closing lines
+            case Copied::EndOfStep:
+                return;  // the next start tries again: no marker, no closing lines
             case Copied::NotAll:
                 // The marker stays as it was, so the next start tries again.
                 say(QStringLiteral("⚠️ Provisioning failed; it will be tried again at the next start"));
@@ -155,7 +164,8 @@ void provisionDatabases(const ProvisioningEnvironment &environment) {
                 break;
         }
     }
-    say(QStringLiteral("should run migration: %1").arg(provision ? QStringLiteral("true") : QStringLiteral("false")));
+    say(QStringLiteral("should run migration: %1")
+            .arg(provision ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 ProvisioningEnvironment systemProvisioningEnvironment(const QString &version, const QString &appDataDir,

@@ -27,8 +27,7 @@ void provisionDatabases(const ProvisioningEnvironment &environment);
 
 // The running program's environment: appDataDir empty means it could not be found; resources
 // resolve under resourceDir (the folder holding the program).
-ProvisioningEnvironment systemProvisioningEnvironment(const QString &version,
-                                                      const QString &appDataDir,
+ProvisioningEnvironment systemProvisioningEnvironment(const QString &version, const QString &appDataDir,
                                                       const QString &resourceDir);
 
 }  // namespace tobrenn

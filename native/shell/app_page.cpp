@@ -40,7 +40,8 @@ bool AppPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
 }
 
 QWebEnginePage *AppPage::createWindow(WebWindowType) {
-    return new LinkCatcher(profile(), [this](const QUrl &url) { openOutside(url); }, this);
+    return new LinkCatcher(
+        profile(), [this](const QUrl &url) { openOutside(url); }, this);
 }
 
 void AppPage::openOutside(const QUrl &url) const {

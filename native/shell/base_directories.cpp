@@ -12,7 +12,9 @@ QString writable(QStandardPaths::StandardLocation location) {
     return QStandardPaths::writableLocation(location);
 }
 
-bool isRoot(const QString &cleaned) { return QDir(cleaned).isRoot(); }
+bool isRoot(const QString &cleaned) {
+    return QDir(cleaned).isRoot();
+}
 
 // A folder a scope may be built on: absolute, not the file-system root, and not the home folder or
 // one of its ancestors.
@@ -65,8 +67,9 @@ QString BaseDirectories::named(const QString &name) const {
     if (!found)
         throw CommandError(QStringLiteral("unknown base directory: %1").arg(name));
     if (found->isEmpty())
-        throw CommandError(QStringLiteral("the %1 folder is not known on this system%2")
-                               .arg(name, unknownReason.isEmpty() ? QString() : QStringLiteral(": ") + unknownReason));
+        throw CommandError(
+            QStringLiteral("the %1 folder is not known on this system%2")
+                .arg(name, unknownReason.isEmpty() ? QString() : QStringLiteral(": ") + unknownReason));
     return *found;
 }
 

@@ -25,7 +25,9 @@ const Command *CommandRegistry::find(const QString &fullName) const {
     return found == m_commands.constEnd() ? nullptr : &found.value();
 }
 
-QStringList CommandRegistry::names() const { return m_commands.keys(); }
+QStringList CommandRegistry::names() const {
+    return m_commands.keys();
+}
 
 QStringList CommandRegistry::facilityNames() const {
     QStringList names;

@@ -27,9 +27,10 @@ void PageBridge::call(const QString &document, int id, const QString &command, c
     QJsonParseError error{};
     const QJsonDocument args = QJsonDocument::fromJson(argsJson.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
-        return responder.reject(QStringLiteral("invalid args for command `%1`: %2").arg(command, error.errorString()));
-    m_bridge.call(m_windowLabel, command, args.isObject() ? QJsonValue(args.object()) : QJsonValue(args.array()),
-                  responder);
+        return responder.reject(
+            QStringLiteral("invalid args for command `%1`: %2").arg(command, error.errorString()));
+    m_bridge.call(m_windowLabel, command,
+                  args.isObject() ? QJsonValue(args.object()) : QJsonValue(args.array()), responder);
 }
 
 }  // namespace tobrenn

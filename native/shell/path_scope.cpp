@@ -25,7 +25,9 @@ const Variable kVariables[] = {
     {"$HOME", "Home", &BaseDirectories::home},
 };
 
-QStringList segmentsOf(const QString &path) { return path.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
+QStringList segmentsOf(const QString &path) {
+    return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
 
 bool segmentMatches(const QString &pattern, const QString &segment) {
     if (pattern == u"*")
@@ -60,7 +62,8 @@ PathScope::PathScope(const QStringList &patterns, const BaseDirectories &directo
         if (variable != std::end(kVariables)) {
             const QString &folder = directories.*(variable->value);
             if (folder.isEmpty()) {
-                unknown << QStringLiteral("the %1 folder is not known on this system").arg(QLatin1String(variable->folder));
+                unknown << QStringLiteral("the %1 folder is not known on this system")
+                               .arg(QLatin1String(variable->folder));
                 continue;
             }
             absolute = normalise(folder) + pattern.mid(qstrlen(variable->name));

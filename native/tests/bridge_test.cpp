@@ -1,5 +1,5 @@
-#include "config/permissions.h"
 #include "shell/bridge.h"
+#include "config/permissions.h"
 #include "shell/command_registry.h"
 #include "shell/event_hub.h"
 #include "shell/page_bridge.h"
@@ -19,8 +19,9 @@ public:
     QString name() const override { return QStringLiteral("fs"); }
     QList<Command> commands() override {
         const auto counted = [this](const QString &name) {
-            return syncCommand(name, {{QStringLiteral("path"), ArgType::String},
-                                      {QStringLiteral("recursive"), ArgType::Boolean, false}},
+            return syncCommand(name,
+                               {{QStringLiteral("path"), ArgType::String},
+                                {QStringLiteral("recursive"), ArgType::Boolean, false}},
                                [this](const QJsonObject &) {
                                    ++*runs;
                                    return QJsonValue(true);
@@ -36,14 +37,16 @@ protected:
         registry.addFacility(std::make_unique<CountingFacility>(&runs));
         registry.addCommand(syncCommand(QStringLiteral("greet"), {{QStringLiteral("name"), ArgType::String}},
                                         [](const QJsonObject &args) {
-                                            return QStringLiteral("Hello, ") + args[QStringLiteral("name")].toString();
+                                            return QStringLiteral("Hello, ") +
+                                                   args[QStringLiteral("name")].toString();
                                         }));
         registry.addCommand(syncCommand(QStringLiteral("explode"), {}, [](const QJsonObject &) -> QJsonValue {
             throw CommandError(QStringLiteral("no such table: image_sermons"));
         }));
-        registry.addCommand(Command{QStringLiteral("written"), {}, [](const QJsonObject &, const Responder &responder) {
-                                        responder.resolveJson(kWrittenJson);
-                                    }});
+        registry.addCommand(
+            Command{QStringLiteral("written"), {}, [](const QJsonObject &, const Responder &responder) {
+                        responder.resolveJson(kWrittenJson);
+                    }});
         // Answers when the test says so, with the text it was called with.
         registry.addCommand(Command{QStringLiteral("later"),
                                     {{QStringLiteral("rows"), ArgType::String}},
@@ -86,8 +89,10 @@ TEST_F(BridgeTest, refusesWithoutRunningTheCommand) {
         const char *message;
     } cases[] = {
         {"nope", QJsonObject{}, "main", "command nope not found"},
-        {"fs|chmod", QJsonObject{{"path", "/tmp"}}, "main", "command fs|chmod is not allowed for window main"},
-        {"fs|exists", QJsonObject{{"path", "/tmp"}}, "other", "command fs|exists is not allowed for window other"},
+        {"fs|chmod", QJsonObject{{"path", "/tmp"}}, "main",
+         "command fs|chmod is not allowed for window main"},
+        {"fs|exists", QJsonObject{{"path", "/tmp"}}, "other",
+         "command fs|exists is not allowed for window other"},
         {"fs|exists", QJsonObject{}, "main",
          "invalid args for command `fs|exists`: missing required argument `path`"},
         {"fs|exists", QJsonObject{{"path", 12}}, "main",
@@ -97,7 +102,8 @@ TEST_F(BridgeTest, refusesWithoutRunningTheCommand) {
         {"fs|exists", QJsonArray{"/tmp"}, "main", "invalid args for command `fs|exists`: expected an object"},
     };
     for (const auto &c : cases) {
-        const test::CallResult outcome = call(QString::fromLatin1(c.command), c.args, QString::fromLatin1(c.window));
+        const test::CallResult outcome =
+            call(QString::fromLatin1(c.command), c.args, QString::fromLatin1(c.window));
         EXPECT_FALSE(outcome.ok) << c.command;
         EXPECT_EQ(outcome.value.toString(), QString::fromUtf8(c.message));
     }
@@ -131,7 +137,8 @@ TEST_F(BridgeTest, thePageGetsEachAnswerAsJsonTextWrittenOnce) {
     };
     int id = 0;
     for (const auto &c : cases) {
-        page.call(QStringLiteral("document"), ++id, QString::fromLatin1(c.command), QString::fromUtf8(c.args));
+        page.call(QStringLiteral("document"), ++id, QString::fromLatin1(c.command),
+                  QString::fromUtf8(c.args));
         ASSERT_EQ(answers.size(), id) << c.command;
         EXPECT_EQ(answers.last(), std::make_tuple(id, c.ok, QString::fromUtf8(c.json)));
     }
@@ -149,9 +156,10 @@ TEST_F(BridgeTest, answersForADocumentThatIsGoneAreDropped) {
     EventHub events;
     PageBridge page(bridge, events, QStringLiteral("main"));
     QList<std::tuple<QString, int, QString>> answers;
-    QObject::connect(&page, &PageBridge::settled, [&](const QString &document, int id, bool, const QString &json) {
-        answers.append({document, id, json});
-    });
+    QObject::connect(&page, &PageBridge::settled,
+                     [&](const QString &document, int id, bool, const QString &json) {
+                         answers.append({document, id, json});
+                     });
     page.call(QStringLiteral("before reload"), 1, QStringLiteral("later"), R"({"rows":"old page's rows"})");
     page.call(QStringLiteral("after reload"), 1, QStringLiteral("later"), R"({"rows":"new page's rows"})");
     page.call(QStringLiteral("after reload"), 2, QStringLiteral("greet"), R"({"name":"reader"})");

@@ -1,6 +1,6 @@
+#include "lib/command_set.h"
 #include "config/permissions.h"
 #include "download/download_manager.h"
-#include "lib/command_set.h"
 #include "shell/base_directories.h"
 #include "shell/bridge.h"
 #include "shell/command_registry.h"
@@ -69,7 +69,8 @@ protected:
 
     QTemporaryDir home;
     const BaseDirectories directories = BaseDirectories::fromUserFolders(
-        {home.path(), home.filePath(".local/share"), home.filePath("Downloads"), {}}, "com.prophettobrenn.org", {});
+        {home.path(), home.filePath(".local/share"), home.filePath("Downloads"), {}},
+        "com.prophettobrenn.org", {});
     EventHub events;
     const SystemOpener opener;
     DownloadManager downloads;
@@ -85,10 +86,12 @@ TEST_F(CommandSetTest, grantsExactlyTheRegisteredCommandsThePageCalls) {
 
     EXPECT_TRUE(granted.contains(QStringLiteral("sql|load"))) << "the page's sources were not read";
     for (const QString &command : granted)
-        EXPECT_TRUE(registered.contains(command)) << command.toStdString() << " is granted but not registered";
+        EXPECT_TRUE(registered.contains(command))
+            << command.toStdString() << " is granted but not registered";
     const QSet<QString> called = commandsThePageCalls();
     for (const QString &command : called)
-        EXPECT_TRUE(granted.contains(command)) << "the page calls " << command.toStdString() << " without a grant";
+        EXPECT_TRUE(granted.contains(command))
+            << "the page calls " << command.toStdString() << " without a grant";
     for (const QString &command : granted)
         EXPECT_TRUE(called.contains(command))
             << command.toStdString() << " is granted but the page never calls it";
@@ -99,7 +102,9 @@ TEST_F(CommandSetTest, grantsExactlyTheRegisteredCommandsThePageCalls) {
 // Registering a name twice silently replaced the first command.
 TEST_F(CommandSetTest, aNameRegisteredTwiceIsAnErrorAtStart) {
     CommandRegistry registry;
-    const auto greet = [] { return syncCommand(QStringLiteral("greet"), {}, [](const QJsonObject &) { return 1; }); };
+    const auto greet = [] {
+        return syncCommand(QStringLiteral("greet"), {}, [](const QJsonObject &) { return 1; });
+    };
     registry.addCommand(greet());
     EXPECT_THROW(registry.addCommand(greet()), std::logic_error);
 
@@ -130,18 +135,27 @@ TEST_F(CommandSetTest, theAssembledCommandsHoldEachPathToItsScope) {
         {"sql|load", {{"db", "sqlite:" + media + "x.db"}}, "forbidden path"},
         {"fetch_blob", {{"dbPath", media + "x.db"}, {"name", "s12"}}, "forbidden path"},
         {"open_file", {{"path", database}}, "forbidden path"},
-        {"download_audio", {{"id", "1"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", database}}, "forbidden path"},
-        {"download_audio", {{"id", "2"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", home.filePath(".bashrc")}},
+        {"download_audio",
+         {{"id", "1"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", database}},
          "forbidden path"},
-        {"download_audio", {{"id", "3"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", downloads + "/setup.run"}},
+        {"download_audio",
+         {{"id", "2"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", home.filePath(".bashrc")}},
          "forbidden path"},
-        {"fs|read_text_file", {{"path", "Alvectobrenn/x"}, {"baseDir", "Download"}}, "is not allowed for window main"},
-        {"sql|execute", {{"db", "sqlite:" + database}, {"query", "SELECT 1"}}, "is not allowed for window main"},
+        {"download_audio",
+         {{"id", "3"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", downloads + "/setup.run"}},
+         "forbidden path"},
+        {"fs|read_text_file",
+         {{"path", "Alvectobrenn/x"}, {"baseDir", "Download"}},
+         "is not allowed for window main"},
+        {"sql|execute",
+         {{"db", "sqlite:" + database}, {"query", "SELECT 1"}},
+         "is not allowed for window main"},
     };
     for (const auto &c : cases) {
         auto answer = std::make_shared<test::CallResult>();
-        bridge.call(QStringLiteral("main"), QString::fromLatin1(c.command), c.args,
-                    Responder([answer](bool ok, const QByteArray &json) { *answer = test::settledWith(ok, json); }));
+        bridge.call(
+            QStringLiteral("main"), QString::fromLatin1(c.command), c.args,
+            Responder([answer](bool ok, const QByteArray &json) { *answer = test::settledWith(ok, json); }));
         ASSERT_TRUE(test::waitUntil([&] { return answer->settled; })) << c.command;
         if (*c.refusal) {
             EXPECT_TRUE(answer->error().contains(QLatin1String(c.refusal)))

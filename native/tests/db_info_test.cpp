@@ -36,8 +36,8 @@ const Resolved kResolved[] = {
 TEST(DbInfo, resolvesLocaleCodesKeepingLettersAsTyped) {
     for (const Resolved &row : kResolved) {
         SCOPED_TRACE(row.initial);
-        EXPECT_EQ(resolveDbInfo(QString::fromUtf8(row.initial), row.isCommon,
-                                QStringLiteral("zefira"), QStringLiteral("common")),
+        EXPECT_EQ(resolveDbInfo(QString::fromUtf8(row.initial), row.isCommon, QStringLiteral("zefira"),
+                                QStringLiteral("common")),
                   row.expected);
     }
     // The tools name the common database without a locale code; it must be the same file.
@@ -47,17 +47,15 @@ TEST(DbInfo, resolvesLocaleCodesKeepingLettersAsTyped) {
 
 TEST(DbInfo, refusesCodesOfAnotherShapeNamingThemUnchanged) {
     // "fr-fr\n" would pass a pattern anchored with a plain "$".
-    for (const char *initial :
-         {"eng-en", "en_en", "en-", "en-abcde", "french", "", "fr-fr\n", "fr-fé"}) {
+    for (const char *initial : {"eng-en", "en_en", "en-", "en-abcde", "french", "", "fr-fr\n", "fr-fé"}) {
         const QString code = QString::fromUtf8(initial);
         SCOPED_TRACE(initial);
         try {
             resolveDbInfo(code, false, QStringLiteral("zefira"), QStringLiteral("common"));
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument &error) {
-            EXPECT_EQ(
-                QString::fromUtf8(error.what()),
-                QStringLiteral("Invalid format: %1 must be in the format 'AA-AA{BC}'").arg(code));
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                      QStringLiteral("Invalid format: %1 must be in the format 'AA-AA{BC}'").arg(code));
         }
     }
 }
@@ -65,11 +63,9 @@ TEST(DbInfo, refusesCodesOfAnotherShapeNamingThemUnchanged) {
 TEST(DbInfo, commandAnswersTheRecordAsJson) {
     const QList<Command> commands =
         hostCommands(SystemOpener(), {test::scopeOver(QDir::tempPath()), test::scopeOver(QDir::tempPath())});
-    const auto result = test::call(test::commandNamed(commands, QStringLiteral("resolve_db_info")),
-                                   {{"initial", "fr-fr"},
-                                    {"isCommon", true},
-                                    {"appDbName", "zefira"},
-                                    {"commonDbName", "common"}});
+    const auto result = test::call(
+        test::commandNamed(commands, QStringLiteral("resolve_db_info")),
+        {{"initial", "fr-fr"}, {"isCommon", true}, {"appDbName", "zefira"}, {"commonDbName", "common"}});
     ASSERT_TRUE(result.ok) << result.error().toStdString();
     EXPECT_EQ(result.value.toObject(), (QJsonObject{{"subdir", "common"},
                                                     {"lang", "fr"},
@@ -77,13 +73,10 @@ TEST(DbInfo, commandAnswersTheRecordAsJson) {
                                                     {"dbpath", "common/common.db"},
                                                     {"is_common", true}}));
 
-    const auto refused = test::call(test::commandNamed(commands, QStringLiteral("resolve_db_info")),
-                                    {{"initial", "french"},
-                                     {"isCommon", false},
-                                     {"appDbName", "zefira"},
-                                     {"commonDbName", "common"}});
-    EXPECT_EQ(refused.error(),
-              QStringLiteral("Invalid format: french must be in the format 'AA-AA{BC}'"));
+    const auto refused = test::call(
+        test::commandNamed(commands, QStringLiteral("resolve_db_info")),
+        {{"initial", "french"}, {"isCommon", false}, {"appDbName", "zefira"}, {"commonDbName", "common"}});
+    EXPECT_EQ(refused.error(), QStringLiteral("Invalid format: french must be in the format 'AA-AA{BC}'"));
 }
 
 }  // namespace

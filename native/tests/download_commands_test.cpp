@@ -1,6 +1,6 @@
+#include "download/download_commands.h"
 #include "content_server.h"
 #include "core/log.h"
-#include "download/download_commands.h"
 #include "download/download_manager.h"
 #include "shell/event_hub.h"
 #include "support/captured_log.h"
@@ -77,7 +77,8 @@ protected:
                                             const QList<Command> *through = nullptr) {
         auto result = std::make_shared<test::CallResult>();
         const QJsonObject args{{"id", id}, {"url", url}, {"fileFullPath", path}};
-        const Command &command = test::commandNamed(through ? *through : commands, QStringLiteral("download_audio"));
+        const Command &command =
+            test::commandNamed(through ? *through : commands, QStringLiteral("download_audio"));
         EXPECT_EQ(validateArguments(command, command.name, args), QString());
         command.handler(args, Responder([this, result](bool ok, const QByteArray &json) {
                             *result = test::settledWith(ok, json);
@@ -121,7 +122,8 @@ protected:
 
     // The temporary files in the downloads folder.
     QStringList temporaryFiles() const {
-        return QDir(downloads.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name);
+        return QDir(downloads.path())
+            .entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name);
     }
 
     bool hasDownloadingEvent(const QString &id) const {
@@ -154,8 +156,8 @@ private:
 
 TEST_F(DownloadCommandsTest, streamsAFileWithALengthIntoPlaceWithRisingPercent) {
     const QString path = target(QStringLiteral("sermon.mp3"));
-    const test::CallResult result =
-        download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=%1&chunk=65536").arg(kTwoMebibytes)), path);
+    const test::CallResult result = download(
+        QStringLiteral("12"), bytesUrl(QStringLiteral("size=%1&chunk=65536").arg(kTwoMebibytes)), path);
 
     ASSERT_TRUE(result.ok) << result.error().toStdString();
     const QList<QJsonObject> sent = eventsOf(QStringLiteral("12"));
@@ -169,8 +171,8 @@ TEST_F(DownloadCommandsTest, streamsAFileWithALengthIntoPlaceWithRisingPercent) 
         previousPercent = event[QStringLiteral("percent")].toDouble();
     }
     EXPECT_EQ(previousPercent, 100.0);
-    const QJsonObject completed{{"id", "12"},       {"file_path", "sermon.mp3"}, {"percent", 100.0},
-                                {"downloaded_mb", 2.0}, {"total_mb", 2.0},       {"status", "Completed"}};
+    const QJsonObject completed{{"id", "12"},           {"file_path", "sermon.mp3"}, {"percent", 100.0},
+                                {"downloaded_mb", 2.0}, {"total_mb", 2.0},           {"status", "Completed"}};
     EXPECT_EQ(sent.last(), completed);
     EXPECT_EQ(result.value, completed);
     EXPECT_EQ(fileBytes(path), patternBytes(kTwoMebibytes));
@@ -180,8 +182,8 @@ TEST_F(DownloadCommandsTest, streamsAFileWithALengthIntoPlaceWithRisingPercent) 
 
 TEST_F(DownloadCommandsTest, reportsNoPercentWhenTheServerAnnouncesNoLength) {
     const QString path = target(QStringLiteral("hymn"));
-    const test::CallResult result =
-        download(QStringLiteral("7"), bytesUrl(QStringLiteral("size=%1&length=omit").arg(kTwoMebibytes)), path);
+    const test::CallResult result = download(
+        QStringLiteral("7"), bytesUrl(QStringLiteral("size=%1&length=omit").arg(kTwoMebibytes)), path);
 
     ASSERT_TRUE(result.ok) << result.error().toStdString();
     const QList<QJsonObject> sent = eventsOf(QStringLiteral("7"));
@@ -192,8 +194,9 @@ TEST_F(DownloadCommandsTest, reportsNoPercentWhenTheServerAnnouncesNoLength) {
         EXPECT_EQ(event[QStringLiteral("total_mb")], 0.0);
     }
     EXPECT_EQ(sent[sent.size() - 2][QStringLiteral("downloaded_mb")], 2.0);
-    const QJsonObject completed{{"id", "7"},          {"file_path", "hymn"}, {"percent", 100.0},
-                                {"downloaded_mb", 0.0}, {"total_mb", 0.0},   {"status", "Completed"}};
+    const QJsonObject completed{{"id", "7"},        {"file_path", "hymn"},
+                                {"percent", 100.0}, {"downloaded_mb", 0.0},
+                                {"total_mb", 0.0},  {"status", "Completed"}};
     EXPECT_EQ(sent.last(), completed);
     EXPECT_EQ(fileBytes(path), patternBytes(kTwoMebibytes));
     EXPECT_EQ(temporaryFiles(), QStringList());
@@ -212,11 +215,13 @@ TEST_F(DownloadCommandsTest, reportsAnUpstreamErrorOnceWithItsStandardPhrase) {
         SCOPED_TRACE(code);
         const QString id = QString::number(code);
         const test::CallResult result =
-            download(id, server->baseUrl() + QStringLiteral("/test/status/%1").arg(code), target(QStringLiteral("a.mp3")));
+            download(id, server->baseUrl() + QStringLiteral("/test/status/%1").arg(code),
+                     target(QStringLiteral("a.mp3")));
 
         EXPECT_EQ(result.error(), QStringLiteral("Upstream error"));
-        const QJsonObject failed{{"id", id},           {"file_path", "a.mp3"}, {"percent", 0.0},
-                                 {"downloaded_mb", 0.0}, {"total_mb", 0.0},      {"status", QJsonObject{{"Failed", failure}}}};
+        const QJsonObject failed{{"id", id},        {"file_path", "a.mp3"},
+                                 {"percent", 0.0},  {"downloaded_mb", 0.0},
+                                 {"total_mb", 0.0}, {"status", QJsonObject{{"Failed", failure}}}};
         EXPECT_EQ(eventsOf(id), QList<QJsonObject>{failed});
         EXPECT_EQ(temporaryFiles(), QStringList());
         EXPECT_EQ(cancel(id).value, false);
@@ -225,8 +230,8 @@ TEST_F(DownloadCommandsTest, reportsAnUpstreamErrorOnceWithItsStandardPhrase) {
 
 TEST_F(DownloadCommandsTest, cancelStopsBeforeTheNextPieceAndRemovesTheTemporaryFile) {
     const QString path = target(QStringLiteral("slow.mp3"));
-    const auto result = start(QStringLiteral("12"),
-                              bytesUrl(QStringLiteral("size=1048576&chunk=16384&delay_ms=50")), path);
+    const auto result =
+        start(QStringLiteral("12"), bytesUrl(QStringLiteral("size=1048576&chunk=16384&delay_ms=50")), path);
     ASSERT_TRUE(waitUntil([&] { return hasDownloadingEvent(QStringLiteral("12")); }));
 
     EXPECT_EQ(cancel(QStringLiteral("12")).value, true);
@@ -250,8 +255,9 @@ TEST_F(DownloadCommandsTest, cancelStopsBeforeTheNextPieceAndRemovesTheTemporary
 // sent nothing; 300 stalled downloads held 634 threads and 301 temporary files.
 TEST_F(DownloadCommandsTest, aCancelOrTheStallLimitEndsAStalledTransferAndRemovesItsFile) {
     const test::RawHttpServer silent("", test::RawHttpServer::Then::HoldOpen);
-    const test::RawHttpServer stalled("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + patternBytes(1000),
-                                      test::RawHttpServer::Then::HoldOpen);
+    const test::RawHttpServer stalled(
+        "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + patternBytes(1000),
+        test::RawHttpServer::Then::HoldOpen);
     const struct {
         const char *name;
         const test::RawHttpServer *server;
@@ -268,7 +274,8 @@ TEST_F(DownloadCommandsTest, aCancelOrTheStallLimitEndsAStalledTransferAndRemove
         SCOPED_TRACE(c.name);
         received.clear();
         const QString id = QString::fromLatin1(c.name);
-        const auto result = start(id, c.server->url(), target(QStringLiteral("stalled.mp3")), c.byCancel ? &commands : &impatient);
+        const auto result = start(id, c.server->url(), target(QStringLiteral("stalled.mp3")),
+                                  c.byCancel ? &commands : &impatient);
         if (c.byCancel) {
             if (c.server == &stalled) {
                 ASSERT_TRUE(waitUntil([&] { return hasDownloadingEvent(id); }));
@@ -294,20 +301,24 @@ TEST_F(DownloadCommandsTest, refusesADownloadBeyondTheRunningBound) {
     QList<std::shared_ptr<test::CallResult>> running;
     for (qsizetype n = 0; n < kMaxRunningDownloads; ++n)
         running << start(QString::number(n), silent.url(), target(QStringLiteral("%1.mp3").arg(n)));
-    const test::CallResult refused = download(QStringLiteral("one more"), silent.url(), target(QStringLiteral("more.mp3")));
-    EXPECT_EQ(refused.error(), QStringLiteral("too many downloads at once: 32 are running; wait for one to end"));
+    const test::CallResult refused =
+        download(QStringLiteral("one more"), silent.url(), target(QStringLiteral("more.mp3")));
+    EXPECT_EQ(refused.error(),
+              QStringLiteral("too many downloads at once: 32 are running; wait for one to end"));
     EXPECT_FALSE(manager.registeredIds().contains(QStringLiteral("one more")));
 
     for (qsizetype n = 0; n < kMaxRunningDownloads; ++n)
         cancel(QString::number(n));
-    ASSERT_TRUE(waitUntil([&] { return std::ranges::all_of(running, [](const auto &call) { return call->settled; }); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return std::ranges::all_of(running, [](const auto &call) { return call->settled; }); }));
     EXPECT_EQ(temporaryFiles(), QStringList());
 }
 
 // The limit is on silence, not on the whole transfer.
 TEST_F(DownloadCommandsTest, aSlowTransferThatKeepsSendingIsNotStalled) {
-    const auto result = start(QStringLiteral("12"), bytesUrl(QStringLiteral("size=120000&chunk=10000&delay_ms=100")),
-                              target(QStringLiteral("slow.mp3")), &impatient);
+    const auto result =
+        start(QStringLiteral("12"), bytesUrl(QStringLiteral("size=120000&chunk=10000&delay_ms=100")),
+              target(QStringLiteral("slow.mp3")), &impatient);
     ASSERT_TRUE(waitUntil([&] { return result->settled; }));
     ASSERT_TRUE(result->ok) << result->error().toStdString();
     EXPECT_EQ(fileBytes(target(QStringLiteral("slow.mp3"))), patternBytes(120000));
@@ -317,12 +328,14 @@ TEST_F(DownloadCommandsTest, aSlowTransferThatKeepsSendingIsNotStalled) {
 TEST_F(DownloadCommandsTest, takesANegativeContentLengthForNoLength) {
     const test::RawHttpServer negative("HTTP/1.1 200 OK\r\nContent-Length: -5\r\nConnection: close\r\n\r\n" +
                                        patternBytes(3000));
-    const test::CallResult result = download(QStringLiteral("12"), negative.url(), target(QStringLiteral("odd.mp3")));
+    const test::CallResult result =
+        download(QStringLiteral("12"), negative.url(), target(QStringLiteral("odd.mp3")));
     ASSERT_TRUE(result.ok) << result.error().toStdString();
     EXPECT_EQ(result.value[QStringLiteral("total_mb")], 0.0);
     for (const QJsonObject &event : eventsOf(QStringLiteral("12"))) {
         if (event[QStringLiteral("status")] == QStringLiteral("Downloading")) {
-            EXPECT_TRUE(event[QStringLiteral("percent")].isNull()) << event[QStringLiteral("percent")].toDouble();
+            EXPECT_TRUE(event[QStringLiteral("percent")].isNull())
+                << event[QStringLiteral("percent")].toDouble();
         }
     }
     EXPECT_EQ(fileBytes(target(QStringLiteral("odd.mp3"))), patternBytes(3000));
@@ -330,20 +343,25 @@ TEST_F(DownloadCommandsTest, takesANegativeContentLengthForNoLength) {
 
 // song.mp3 and song.m4a once both wrote song.tmp: one failed, the other completed with wrong bytes.
 TEST_F(DownloadCommandsTest, givesEachDownloadATemporaryFileOfItsOwn) {
-    const auto mp3 = start(QStringLiteral("1"), bytesUrl(QStringLiteral("size=300000&chunk=16384&delay_ms=20")),
-                           target(QStringLiteral("song.mp3")));
-    const auto m4a = start(QStringLiteral("2"), bytesUrl(QStringLiteral("size=200000&chunk=16384&delay_ms=20")),
-                           target(QStringLiteral("song.m4a")));
-    const auto again = start(QStringLiteral("3"), bytesUrl(QStringLiteral("size=100000&chunk=16384&delay_ms=20")),
-                             target(QStringLiteral("song.m4a")));
+    const auto mp3 =
+        start(QStringLiteral("1"), bytesUrl(QStringLiteral("size=300000&chunk=16384&delay_ms=20")),
+              target(QStringLiteral("song.mp3")));
+    const auto m4a =
+        start(QStringLiteral("2"), bytesUrl(QStringLiteral("size=200000&chunk=16384&delay_ms=20")),
+              target(QStringLiteral("song.m4a")));
+    const auto again =
+        start(QStringLiteral("3"), bytesUrl(QStringLiteral("size=100000&chunk=16384&delay_ms=20")),
+              target(QStringLiteral("song.m4a")));
     ASSERT_TRUE(waitUntil([&] {
         return hasDownloadingEvent(QStringLiteral("1")) && hasDownloadingEvent(QStringLiteral("2")) &&
                hasDownloadingEvent(QStringLiteral("3"));
     }));
     const QStringList during = temporaryFiles();
     EXPECT_EQ(during.size(), 3) << during.join(u' ').toStdString();
-    EXPECT_EQ(during.filter(QRegularExpression(QStringLiteral("^song\\.m4a\\.[A-Za-z0-9]{6}\\.tmp$"))).size(), 2);
-    EXPECT_EQ(during.filter(QRegularExpression(QStringLiteral("^song\\.mp3\\.[A-Za-z0-9]{6}\\.tmp$"))).size(), 1);
+    EXPECT_EQ(during.filter(QRegularExpression(QStringLiteral("^song\\.m4a\\.[A-Za-z0-9]{6}\\.tmp$"))).size(),
+              2);
+    EXPECT_EQ(during.filter(QRegularExpression(QStringLiteral("^song\\.mp3\\.[A-Za-z0-9]{6}\\.tmp$"))).size(),
+              1);
 
     ASSERT_TRUE(waitUntil([&] { return mp3->settled && m4a->settled && again->settled; }));
     EXPECT_TRUE(mp3->ok && m4a->ok && again->ok);
@@ -363,7 +381,8 @@ TEST_F(DownloadCommandsTest, cancelLogsTheAttemptAndTheRegisteredIds) {
     const auto token = manager.registerDownload(QStringLiteral("say \"hi\""));
     log.clear();
     EXPECT_EQ(cancel(QStringLiteral("say \"hi\"")).value, true);
-    EXPECT_EQ(log.lines(), (QStringList{"Trying to cancel: say \"hi\"", "Current tasks: [\"say \\\"hi\\\"\"]"}));
+    EXPECT_EQ(log.lines(),
+              (QStringList{"Trying to cancel: say \"hi\"", "Current tasks: [\"say \\\"hi\\\"\"]"}));
     EXPECT_TRUE(token->isCancelled());
     EXPECT_TRUE(manager.registeredIds().isEmpty());
 }
@@ -380,8 +399,8 @@ TEST_F(DownloadCommandsTest, failsWithTheSystemTextWhenTheTargetFolderIsMissing)
 
 TEST_F(DownloadCommandsTest, removesTheTemporaryFileWhenItCannotBeMovedIntoPlace) {
     ASSERT_TRUE(QDir(downloads.path()).mkdir(QStringLiteral("taken.mp3")));
-    const test::CallResult result =
-        download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=1000")), target(QStringLiteral("taken.mp3")));
+    const test::CallResult result = download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=1000")),
+                                             target(QStringLiteral("taken.mp3")));
 
     EXPECT_EQ(result.error(), QString::fromLocal8Bit(std::strerror(EISDIR)));
     EXPECT_EQ(temporaryFiles(), QStringList());
@@ -393,8 +412,8 @@ TEST_F(DownloadCommandsTest, removesTheTemporaryFileWhenItCannotBeMovedIntoPlace
 TEST_F(DownloadCommandsTest, replacesAnExistingTargetOnlyOnceTheBodyIsComplete) {
     const QString path = target(QStringLiteral("sermon.mp3"));
     writeFile(path, "the previous recording");
-    const auto result = start(QStringLiteral("12"),
-                              bytesUrl(QStringLiteral("size=200000&chunk=16384&delay_ms=20")), path);
+    const auto result =
+        start(QStringLiteral("12"), bytesUrl(QStringLiteral("size=200000&chunk=16384&delay_ms=20")), path);
     ASSERT_TRUE(waitUntil([&] { return hasDownloadingEvent(QStringLiteral("12")); }));
 
     EXPECT_EQ(fileBytes(path), "the previous recording");
@@ -448,15 +467,18 @@ TEST_F(DownloadCommandsTest, aConnectionCutPartWayFailsWithTheClientTextAndRemov
 }
 
 TEST_F(DownloadCommandsTest, followsARedirectAndJudgesTheAnswerItLeadsTo) {
-    const test::RawHttpServer toBytes(test::RawHttpServer::redirectTo(bytesUrl(QStringLiteral("size=1000")).toUtf8()));
-    const test::CallResult moved = download(QStringLiteral("12"), toBytes.url(), target(QStringLiteral("moved.mp3")));
+    const test::RawHttpServer toBytes(
+        test::RawHttpServer::redirectTo(bytesUrl(QStringLiteral("size=1000")).toUtf8()));
+    const test::CallResult moved =
+        download(QStringLiteral("12"), toBytes.url(), target(QStringLiteral("moved.mp3")));
     ASSERT_TRUE(moved.ok) << moved.error().toStdString();
     EXPECT_EQ(fileBytes(target(QStringLiteral("moved.mp3"))), patternBytes(1000));
     EXPECT_EQ(moved.value[QStringLiteral("total_mb")], 1000 / 1048576.0);
 
     const test::RawHttpServer toMissing(
         test::RawHttpServer::redirectTo((server->baseUrl() + QStringLiteral("/test/status/404")).toUtf8()));
-    const test::CallResult missing = download(QStringLiteral("13"), toMissing.url(), target(QStringLiteral("gone.mp3")));
+    const test::CallResult missing =
+        download(QStringLiteral("13"), toMissing.url(), target(QStringLiteral("gone.mp3")));
     EXPECT_EQ(missing.error(), QStringLiteral("Upstream error"));
     ASSERT_EQ(eventsOf(QStringLiteral("13")).size(), 1);
     EXPECT_EQ(eventsOf(QStringLiteral("13")).first()[QStringLiteral("status")],
@@ -464,19 +486,19 @@ TEST_F(DownloadCommandsTest, followsARedirectAndJudgesTheAnswerItLeadsTo) {
 }
 
 TEST_F(DownloadCommandsTest, refusesBeforeStartingWhatCannotBeDownloaded) {
-    const test::CallResult noName =
-        download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=10")), downloads.path() + QStringLiteral("/"));
+    const test::CallResult noName = download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=10")),
+                                             downloads.path() + QStringLiteral("/"));
     EXPECT_EQ(noName.error(),
               QStringLiteral("fileFullPath must name a file, not a folder: `%1/`").arg(downloads.path()));
 
     // Only http and https: a local file is not downloaded.
-    const test::CallResult localFile =
-        download(QStringLiteral("13"), QStringLiteral("file:///etc/hostname"), target(QStringLiteral("copy")));
+    const test::CallResult localFile = download(QStringLiteral("13"), QStringLiteral("file:///etc/hostname"),
+                                                target(QStringLiteral("copy")));
     EXPECT_EQ(localFile.error(), QStringLiteral("Protocol \"file\" is unknown"));
     EXPECT_FALSE(QFile::exists(target(QStringLiteral("copy"))));
 
-    const test::CallResult refused =
-        download(QStringLiteral("14"), QStringLiteral("http://127.0.0.1:1/a.mp3"), target(QStringLiteral("a.mp3")));
+    const test::CallResult refused = download(
+        QStringLiteral("14"), QStringLiteral("http://127.0.0.1:1/a.mp3"), target(QStringLiteral("a.mp3")));
     EXPECT_EQ(refused.error(), QStringLiteral("Connection refused"));
 
     EXPECT_TRUE(received.isEmpty());
@@ -500,7 +522,8 @@ TEST_F(DownloadCommandsTest, refusesTargetsOutsideTheDownloadsFolder) {
         {target(QStringLiteral("song\x1b.mp3")), "control character"},
     };
     for (const auto &c : cases) {
-        const test::CallResult result = download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=10")), c.path);
+        const test::CallResult result =
+            download(QStringLiteral("12"), bytesUrl(QStringLiteral("size=10")), c.path);
         EXPECT_TRUE(result.error().contains(QLatin1String(c.refusal))) << result.error().toStdString();
     }
     EXPECT_TRUE(received.isEmpty());

@@ -18,10 +18,10 @@ class FetchBlobTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        test::createDatabase(
-            path, {QStringLiteral("CREATE TABLE image_sermons (name TEXT, file BLOB)"),
-                   QStringLiteral("INSERT INTO image_sermons VALUES ('s12', x'89504e4700ff0a'), "
-                                  "('empty', x''), ('label', 'not bytes')")});
+        test::createDatabase(path,
+                             {QStringLiteral("CREATE TABLE image_sermons (name TEXT, file BLOB)"),
+                              QStringLiteral("INSERT INTO image_sermons VALUES ('s12', x'89504e4700ff0a'), "
+                                             "('empty', x''), ('label', 'not bytes')")});
     }
 
     test::CallResult fetch(const QString &dbPath, const QString &name) {
@@ -72,51 +72,53 @@ TEST_F(FetchBlobTest, readsOnlyDatabasesInsideItsScope) {
 
 // The page can write a database of its own: a huge image once became gigabytes of JSON numbers.
 TEST_F(FetchBlobTest, refusesAnImagePastItsBound) {
-    test::createDatabase(path, {QStringLiteral("INSERT INTO image_sermons VALUES ('huge', zeroblob(%1))").arg(kMaxBlobBytes + 1)});
+    test::createDatabase(
+        path,
+        {QStringLiteral("INSERT INTO image_sermons VALUES ('huge', zeroblob(%1))").arg(kMaxBlobBytes + 1)});
     EXPECT_EQ(fetch(path, QStringLiteral("huge")).error(),
               QStringLiteral("the image huge is larger than %1 bytes").arg(kMaxBlobBytes));
 }
 
 TEST_F(FetchBlobTest, failsWithTheEngineTextAndNeverCreatesAMissingFile) {
-    EXPECT_EQ(fetch(path, QStringLiteral("unknown")).error(),
-              QStringLiteral("Query returned no rows"));
-    EXPECT_TRUE(fetch(path, QStringLiteral("label"))
-                    .error()
-                    .contains(QLatin1String("does not hold a blob")));
+    EXPECT_EQ(fetch(path, QStringLiteral("unknown")).error(), QStringLiteral("Query returned no rows"));
+    EXPECT_TRUE(fetch(path, QStringLiteral("label")).error().contains(QLatin1String("does not hold a blob")));
 
     const QString missing = dir.filePath(QStringLiteral("absent.db"));
-    EXPECT_EQ(fetch(missing, QStringLiteral("s12")).error(),
-              QStringLiteral("unable to open database file"));
+    EXPECT_EQ(fetch(missing, QStringLiteral("s12")).error(), QStringLiteral("unable to open database file"));
     EXPECT_FALSE(QFile::exists(missing));
 
     const QString other = dir.filePath(QStringLiteral("common.db"));
     test::createDatabase(other, {QStringLiteral("CREATE TABLE songs (name TEXT)")});
-    EXPECT_EQ(fetch(other, QStringLiteral("s12")).error(),
-              QStringLiteral("no such table: image_sermons"));
+    EXPECT_EQ(fetch(other, QStringLiteral("s12")).error(), QStringLiteral("no such table: image_sermons"));
 }
 
 // The page can write any file into the application-data folder, so the database may be its own:
 // a view that never ends once froze the window for good.
 TEST_F(FetchBlobTest, stopsOnADatabaseBuiltToHoldTheWindow) {
-    const QList<Command> limited = hostCommands(
-        SystemOpener(), {.databases = test::scopeOver(dir.path()), .media = test::scopeOver(dir.path()),
-                         .blobTime = std::chrono::milliseconds(200)});
+    const QList<Command> limited = hostCommands(SystemOpener(), {.databases = test::scopeOver(dir.path()),
+                                                                 .media = test::scopeOver(dir.path()),
+                                                                 .blobTime = std::chrono::milliseconds(200)});
     const struct {
         const char *name;
         QString view;
         const char *failure;
     } cases[] = {
-        {"endless", "CREATE VIEW image_sermons AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
-                    "SELECT 'a' AS name, x'00' AS file FROM n WHERE x < 0", "interrupted"},
-        {"tokenizer", "CREATE VIEW image_sermons AS SELECT 'a' AS name, fts3_tokenizer('evil', x'4141414141414141') "
-                      "AS file", "unsafe use of fts3_tokenizer"},
+        {"endless",
+         "CREATE VIEW image_sermons AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+         "SELECT 'a' AS name, x'00' AS file FROM n WHERE x < 0",
+         "interrupted"},
+        {"tokenizer",
+         "CREATE VIEW image_sermons AS SELECT 'a' AS name, fts3_tokenizer('evil', x'4141414141414141') "
+         "AS file",
+         "unsafe use of fts3_tokenizer"},
     };
     for (const auto &c : cases) {
         const QString hostile = dir.filePath(QLatin1String(c.name) + ".db");
         test::createDatabase(hostile, {c.view});
         const test::CallResult result = test::call(test::commandNamed(limited, QStringLiteral("fetch_blob")),
                                                    {{"dbPath", hostile}, {"name", "a"}});
-        EXPECT_TRUE(result.error().contains(QLatin1String(c.failure))) << c.name << ": " << result.error().toStdString();
+        EXPECT_TRUE(result.error().contains(QLatin1String(c.failure)))
+            << c.name << ": " << result.error().toStdString();
     }
 }
 

@@ -38,18 +38,16 @@ protected:
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         // Written beside and renamed, so the test never reads a half-written record.
         script.write(
-            QStringLiteral(
-                "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '%1.part' && mv '%1.part' '%1'\n")
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '%1.part' && mv '%1.part' '%1'\n")
                 .arg(record)
                 .toUtf8());
         script.close();
-        ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner));
+        ASSERT_TRUE(
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
 
     test::CallResult openFile(const QString &path) {
-        return test::call(test::commandNamed(commands, QStringLiteral("open_file")),
-                          {{"path", path}});
+        return test::call(test::commandNamed(commands, QStringLiteral("open_file")), {{"path", path}});
     }
 
     QTemporaryDir dir;

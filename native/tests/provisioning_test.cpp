@@ -1,5 +1,5 @@
-#include "core/log.h"
 #include "lib/provisioning.h"
+#include "core/log.h"
 #include "support/captured_log.h"
 #include "support/command_call.h"
 #include "support/test_files.h"
@@ -17,8 +17,8 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 #endif
 
 namespace tobrenn {
@@ -34,23 +34,22 @@ const QString kNormal = QStringLiteral("🔁 App started normally (no migration 
 const QString kMigrated = QStringLiteral("✅ Databases migrated successfully!");
 const QString kRan = QStringLiteral("should run migration: true");
 const QString kSkipped = QStringLiteral("should run migration: false");
-const QString kFailed = QStringLiteral("⚠️ Provisioning failed; it will be tried again at the next start");
+const QString kFailed =
+    QStringLiteral("⚠️ Provisioning failed; it will be tried again at the next start");
 const QString kNotAFile = QStringLiteral("⚠️ version.txt is not a file, skipping migration");
 
 QString noSuchFile() {
-    return QString::fromStdString(
-        std::make_error_code(std::errc::no_such_file_or_directory).message());
+    return QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message());
 }
 
 // Every file under a folder with its contents and modification time.
 QMap<QString, QPair<QByteArray, QDateTime>> snapshot(const QString &folder) {
     QMap<QString, QPair<QByteArray, QDateTime>> files;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
-        files.insert(info.filePath(), {info.isFile() ? readFile(info.filePath()) : QByteArray(),
-                                       info.lastModified()});
+        files.insert(info.filePath(),
+                     {info.isFile() ? readFile(info.filePath()) : QByteArray(), info.lastModified()});
     }
     return files;
 }
@@ -70,9 +69,8 @@ protected:
                    : install + QStringLiteral("/resources/%1/zefira_%1.db").arg(locale);
     }
     QString target(const QString &locale) const {
-        return locale == QLatin1String("common")
-                   ? appData + QStringLiteral("/common/common.db")
-                   : appData + QStringLiteral("/%1/zefira_%1.db").arg(locale);
+        return locale == QLatin1String("common") ? appData + QStringLiteral("/common/common.db")
+                                                 : appData + QStringLiteral("/%1/zefira_%1.db").arg(locale);
     }
     QString marker() const { return appData + QStringLiteral("/version.txt"); }
 
@@ -82,8 +80,8 @@ protected:
     // Resolves like the system except for the resources named.
     ProvisioningEnvironment environmentMissing(const QStringList &unresolvable) {
         ProvisioningEnvironment environment = this->environment();
-        environment.resolveResource = [resolve = environment.resolveResource, unresolvable](
-                                          const QString &relative) -> std::optional<QString> {
+        environment.resolveResource = [resolve = environment.resolveResource,
+                                       unresolvable](const QString &relative) -> std::optional<QString> {
             return unresolvable.contains(relative) ? std::nullopt : resolve(relative);
         };
         return environment;
@@ -99,8 +97,7 @@ protected:
 
     void expectShipped(const QStringList &locales) const {
         for (const QString &locale : locales)
-            EXPECT_EQ(readFile(target(locale)), "shipped " + locale.toUtf8())
-                << locale.toStdString();
+            EXPECT_EQ(readFile(target(locale)), "shipped " + locale.toUtf8()) << locale.toStdString();
     }
 
     QTemporaryDir dir;
@@ -164,8 +161,9 @@ TEST_F(ProvisioningTest, aMissingResourceLeavesTheMarkerForTheNextStartToTryAgai
     ASSERT_TRUE(QFile::remove(resource("es")));
 
     EXPECT_EQ(provision(environmentMissing({"resources/pt/zefira_pt.db"})),
-              (QStringList{kUpdated, QStringLiteral("⚠️ Failed to copy %1: %2").arg(resource("es"), noSuchFile()),
-                           QStringLiteral("⚠️ Resource for locale 'pt' not found, skipping"), kFailed, kRan}));
+              (QStringList{
+                  kUpdated, QStringLiteral("⚠️ Failed to copy %1: %2").arg(resource("es"), noSuchFile()),
+                  QStringLiteral("⚠️ Resource for locale 'pt' not found, skipping"), kFailed, kRan}));
     EXPECT_FALSE(QFile::exists(target("es")));  // the old copy goes even when the new one fails
     EXPECT_FALSE(QFile::exists(target("pt")));
     expectShipped({"fr", "en", "common"});
@@ -179,8 +177,9 @@ TEST_F(ProvisioningTest, aMissingResourceLeavesTheMarkerForTheNextStartToTryAgai
 
 TEST_F(ProvisioningTest, aFailedCopyOrAFolderThatCannotBeMadeIsTriedAgainAtTheNextStart) {
     ASSERT_TRUE(QFile::remove(resource("common")));
-    EXPECT_EQ(provision(), (QStringList{kFirstRun, QStringLiteral("⚠️ Failed to copy common.db: %1").arg(noSuchFile()),
-                                        kFailed, kRan}));
+    EXPECT_EQ(provision(),
+              (QStringList{kFirstRun, QStringLiteral("⚠️ Failed to copy common.db: %1").arg(noSuchFile()),
+                           kFailed, kRan}));
     expectShipped(kLocales);
     EXPECT_FALSE(QFile::exists(marker()));
 
@@ -190,7 +189,8 @@ TEST_F(ProvisioningTest, aFailedCopyOrAFolderThatCannotBeMadeIsTriedAgainAtTheNe
     const QStringList logged = provision();
     ASSERT_EQ(logged.size(), 4) << logged.join('\n').toStdString();
     EXPECT_EQ(logged[0], kFirstRun);
-    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("⚠️ Failed to copy %1: ").arg(resource("en")))) << logged[1].toStdString();
+    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("⚠️ Failed to copy %1: ").arg(resource("en"))))
+        << logged[1].toStdString();
     EXPECT_EQ(logged.mid(2), (QStringList{kFailed, kRan}));
     EXPECT_FALSE(QFile::exists(marker()));
     expectShipped({"fr", "es", "pt", "common"});
@@ -229,10 +229,12 @@ TEST_F(ProvisioningTest, aDiskThatFillsMidCopyLeavesNoHalfDatabaseAndNoMarker) {
     }
     ASSERT_EQ(logged.size(), 4) << logged.join('\n').toStdString();
     EXPECT_EQ(logged[0], kFirstRun);
-    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("⚠️ Failed to copy common.db: "))) << logged[1].toStdString();
+    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("⚠️ Failed to copy common.db: ")))
+        << logged[1].toStdString();
     EXPECT_EQ(logged.mid(2), (QStringList{kFailed, kRan}));
     EXPECT_FALSE(QFile::exists(target("common")));
-    EXPECT_EQ(QDir(appData + "/common").entryList(QDir::Files | QDir::Hidden), QStringList()) << "a temporary file stayed";
+    EXPECT_EQ(QDir(appData + "/common").entryList(QDir::Files | QDir::Hidden), QStringList())
+        << "a temporary file stayed";
     EXPECT_FALSE(QFile::exists(marker()));
 
     EXPECT_EQ(provision(), (QStringList{kFirstRun, kMigrated, kRan}));
@@ -246,8 +248,7 @@ TEST_F(ProvisioningTest, anUnresolvableCommonResourceEndsTheStepBeforeTheVersion
 
     EXPECT_EQ(provision(environment),
               (QStringList{kFirstRun,
-                           QStringLiteral(
-                               "⚠️ common.db resource not found, skipping common database")}));
+                           QStringLiteral("⚠️ common.db resource not found, skipping common database")}));
     expectShipped(kLocales);
     EXPECT_FALSE(QFile::exists(target("common")));
     EXPECT_FALSE(QFile::exists(marker()));
@@ -270,9 +271,9 @@ TEST_F(ProvisioningTest, anUpdateReplacesShippedLanguagesAndLeavesDownloadedOnes
 TEST_F(ProvisioningTest, anUnknownApplicationDataFolderSkipsEverything) {
     ProvisioningEnvironment environment = this->environment();
     environment.appDataDir = []() -> QString { throw std::runtime_error("no home folder"); };
-    EXPECT_EQ(provision(environment),
-              QStringList{QStringLiteral(
-                  "⚠️ Failed to get app data dir: no home folder, skipping migration")});
+    EXPECT_EQ(
+        provision(environment),
+        QStringList{QStringLiteral("⚠️ Failed to get app data dir: no home folder, skipping migration")});
 
     const QStringList logged =
         provision(systemProvisioningEnvironment(QStringLiteral("1.1.3"), QString(), install));
@@ -282,15 +283,14 @@ TEST_F(ProvisioningTest, anUnknownApplicationDataFolderSkipsEverything) {
 }
 
 TEST(SystemProvisioningEnvironment, resolvesResourcesInsideTheProgramFolderOnly) {
-    const auto resolve =
-        systemProvisioningEnvironment("1.1.3", "/data", "/opt/tobrenn").resolveResource;
+    const auto resolve = systemProvisioningEnvironment("1.1.3", "/data", "/opt/tobrenn").resolveResource;
     EXPECT_EQ(resolve("resources/fr/zefira_fr.db"),
               std::optional<QString>("/opt/tobrenn/resources/fr/zefira_fr.db"));
     for (const char *outside : {"resources/../../etc/passwd", "../secret.db", "..", "/etc/passwd"})
         EXPECT_EQ(resolve(QString::fromUtf8(outside)), std::nullopt) << outside;
-    EXPECT_EQ(systemProvisioningEnvironment("1.1.3", "/data", "")
-                  .resolveResource("resources/common/common.db"),
-              std::nullopt);
+    EXPECT_EQ(
+        systemProvisioningEnvironment("1.1.3", "/data", "").resolveResource("resources/common/common.db"),
+        std::nullopt);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
+#include "core/sqlite/sqlite_statement.h"
 #include "core/sqlite/sqlite_database.h"
 #include "core/sqlite/sqlite_error.h"
-#include "core/sqlite/sqlite_statement.h"
 
 #include <QDate>
 #include <QDir>
@@ -92,9 +92,9 @@ TEST(SqliteStatement, runsAgainWithNewValues) {
         insert.bind(1, x);
         insert.run();
     }
-    EXPECT_EQ(parsedRows(writtenRows(
-                  database, QStringLiteral("SELECT count(*) AS n, sum(x) AS total FROM t"))),
-              (QJsonArray{QJsonObject{{"n", 3}, {"total", 7}}}));
+    EXPECT_EQ(
+        parsedRows(writtenRows(database, QStringLiteral("SELECT count(*) AS n, sum(x) AS total FROM t"))),
+        (QJsonArray{QJsonObject{{"n", 3}, {"total", 7}}}));
 }
 
 // The page must read what it read before: the text equals, byte for byte, what Qt's writer made
@@ -123,8 +123,7 @@ TEST(SqliteStatement, writesEachValueAsQtWroteTheRowObject) {
         {"''", ""},
         {"'verse'", "verse"},
         {"'say \"amen\" \\ then'", "say \"amen\" \\ then"},
-        {"char(0, 1, 8, 9, 10, 12, 13, 31, 127)",
-         QString::fromUtf16(u"\0\x01\b\t\n\f\r\x1f\x7f", 9)},
+        {"char(0, 1, 8, 9, 10, 12, 13, 31, 127)", QString::fromUtf16(u"\0\x01\b\t\n\f\r\x1f\x7f", 9)},
         {"'é ✝ 😀'", "é ✝ 😀"},
         {"char(8232, 65279)", QString::fromUtf16(u"\u2028\ufeff")},
         {"CAST(x'efbbbf61' AS TEXT)", "a"},  // QString::fromUtf8 drops a leading byte-order mark
@@ -159,12 +158,9 @@ TEST(SqliteStatement, keysRowsByColumnNamesWrittenAsJsonAndTheLastOfARepeatedNam
         "5 AS twice, 6 AS twice, 7 AS \"é ✝\"");
     const QByteArray json = writtenRows(database, query);
     EXPECT_EQ(json, qtWrittenRows(database, query));
-    EXPECT_EQ(parsedRows(json), (QJsonArray{QJsonObject{{"", 1},
-                                                        {"a\"b", 2},
-                                                        {"back\\slash", 3},
-                                                        {"line\nbreak", 4},
-                                                        {"twice", 6},
-                                                        {"é ✝", 7}}}));
+    EXPECT_EQ(parsedRows(json),
+              (QJsonArray{QJsonObject{
+                  {"", 1}, {"a\"b", 2}, {"back\\slash", 3}, {"line\nbreak", 4}, {"twice", 6}, {"é ✝", 7}}}));
 }
 
 // Every connection, the tools' too: the two-argument fts3_tokenizer once let SQL set a pointer the

@@ -36,9 +36,7 @@ private:
         return QStringLiteral("the update could not be downloaded: %1").arg(reason);
     }
 
-    int status() const {
-        return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    }
+    int status() const { return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
     // The body of an error answer is no package: it is neither written nor counted.
     void write() {
@@ -61,7 +59,7 @@ private:
         if (!m_writeError.isEmpty())
             return m_handlers.done(nullptr, failure(m_writeError));
         if (m_reply->error() != QNetworkReply::NoError)
-            return m_handlers.done(nullptr, failure(status()                  ? QStringLiteral("status %1").arg(status())
+            return m_handlers.done(nullptr, failure(status() ? QStringLiteral("status %1").arg(status())
                                                     : endedByStall(*m_reply) ? stallMessage(kStallLimit)
                                                                              : m_reply->errorString()));
         if (status() < 200 || status() > 299)
@@ -82,8 +80,7 @@ private:
 
 }  // namespace
 
-void downloadPackage(QNetworkAccessManager &network, const QUrl &url,
-                     PackageDownloadHandlers handlers) {
+void downloadPackage(QNetworkAccessManager &network, const QUrl &url, PackageDownloadHandlers handlers) {
     std::make_shared<DownloadRun>(std::move(handlers))->start(network, url);
 }
 

@@ -21,8 +21,7 @@ public:
 
     void askNextEndpoint() {
         if (m_next == m_request.endpoints.size()) {
-            m_outcome.error =
-                QStringLiteral("Could not fetch a valid release JSON from the remote");
+            m_outcome.error = QStringLiteral("Could not fetch a valid release JSON from the remote");
             return m_done(m_outcome);
         }
         const QString endpoint = m_request.endpoints[m_next++];
@@ -39,11 +38,10 @@ public:
         m_tooLarge = false;
         QObject::connect(reply, &QNetworkReply::readyRead, reply,
                          [self = shared_from_this(), reply] { self->take(*reply); });
-        QObject::connect(reply, &QNetworkReply::finished, reply,
-                         [self = shared_from_this(), reply] {
-                             reply->deleteLater();
-                             self->read(*reply);
-                         });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [self = shared_from_this(), reply] {
+            reply->deleteLater();
+            self->read(*reply);
+        });
     }
 
 private:
@@ -65,15 +63,15 @@ private:
         if (status == 204)
             return m_done(m_outcome);
         if (m_tooLarge && status >= 200 && status <= 299) {
-            m_outcome.error = QStringLiteral("the updater response is larger than %1 bytes").arg(kMaxManifestBytes);
+            m_outcome.error =
+                QStringLiteral("the updater response is larger than %1 bytes").arg(kMaxManifestBytes);
             return m_done(m_outcome);
         }
         if (status < 200 || status > 299 || reply.error() != QNetworkReply::NoError) {
             m_outcome.skipped << QStringLiteral("%1: %2").arg(
-                reply.url().toString(QUrl::RemoveQuery),
-                status                  ? QStringLiteral("status %1").arg(status)
-                : endedByStall(reply) ? stallMessage(kStallLimit)
-                                        : reply.errorString());
+                reply.url().toString(QUrl::RemoveQuery), status ? QStringLiteral("status %1").arg(status)
+                                                         : endedByStall(reply) ? stallMessage(kStallLimit)
+                                                                               : reply.errorString());
             return askNextEndpoint();
         }
         try {

@@ -18,20 +18,26 @@ int engineFlags(SqliteDatabase::OpenFlags flags) {
 }
 
 bool isUnsafeFunction(const char *name) {
-    return name && (sqlite3_stricmp(name, "fts3_tokenizer") == 0 || sqlite3_stricmp(name, "load_extension") == 0);
+    return name &&
+           (sqlite3_stricmp(name, "fts3_tokenizer") == 0 || sqlite3_stricmp(name, "load_extension") == 0);
 }
 
 int authorizeConfined(void *, int action, const char *, const char *function, const char *, const char *) {
     switch (action) {
         case SQLITE_ATTACH:
         case SQLITE_DETACH:
-        case SQLITE_PRAGMA: return SQLITE_DENY;
-        case SQLITE_FUNCTION: return isUnsafeFunction(function) ? SQLITE_DENY : SQLITE_OK;
-        default: return SQLITE_OK;
+        case SQLITE_PRAGMA:
+            return SQLITE_DENY;
+        case SQLITE_FUNCTION:
+            return isUnsafeFunction(function) ? SQLITE_DENY : SQLITE_OK;
+        default:
+            return SQLITE_OK;
     }
 }
 
-int askToStop(void *stop) { return (*static_cast<std::function<bool()> *>(stop))() ? 1 : 0; }
+int askToStop(void *stop) {
+    return (*static_cast<std::function<bool()> *>(stop))() ? 1 : 0;
+}
 
 }  // namespace
 
@@ -40,7 +46,8 @@ void SqliteDatabase::Close::operator()(sqlite3 *handle) const {
     sqlite3_close_v2(handle);
 }
 
-SqliteDatabase SqliteDatabase::open(const QString &path, OpenFlags flags, std::chrono::milliseconds busyTimeout) {
+SqliteDatabase SqliteDatabase::open(const QString &path, OpenFlags flags,
+                                    std::chrono::milliseconds busyTimeout) {
     // This SQLite reads any name that starts with "file:" as a URI, with or without the open flag.
     if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         throw SqliteError(QStringLiteral("a database is named by its path, not by a URI: %1").arg(path));
@@ -78,10 +85,16 @@ void SqliteDatabase::confine(std::function<bool()> stop) {
     sqlite3_progress_handler(handle(), 1000, askToStop, m_stop.get());
 }
 
-QString SqliteDatabase::errorMessage() const { return QString::fromUtf8(sqlite3_errmsg(handle())); }
+QString SqliteDatabase::errorMessage() const {
+    return QString::fromUtf8(sqlite3_errmsg(handle()));
+}
 
-qint64 SqliteDatabase::changes() const { return sqlite3_changes64(handle()); }
+qint64 SqliteDatabase::changes() const {
+    return sqlite3_changes64(handle());
+}
 
-qint64 SqliteDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowid(handle()); }
+qint64 SqliteDatabase::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(handle());
+}
 
 }  // namespace tobrenn

@@ -10,7 +10,9 @@ namespace {
 const ArgSpec kPath{QStringLiteral("path"), ArgType::String};
 const ArgSpec kPaths{QStringLiteral("paths"), ArgType::Array};
 
-QString pathArg(const QJsonObject &args) { return args[QStringLiteral("path")].toString(); }
+QString pathArg(const QJsonObject &args) {
+    return args[QStringLiteral("path")].toString();
+}
 
 QString joined(const QJsonObject &args) {
     QStringList parts;
@@ -35,14 +37,12 @@ QList<Command> PathFacility::commands() {
                         const QString relative = pathArg(args);
                         return relative.isEmpty() ? directory : QDir::cleanPath(directory + u'/' + relative);
                     }),
-        syncCommand(QStringLiteral("join"), {kPaths},
-                    [](const QJsonObject &args) { return joined(args); }),
+        syncCommand(QStringLiteral("join"), {kPaths}, [](const QJsonObject &args) { return joined(args); }),
         syncCommand(QStringLiteral("resolve"), {kPaths},
                     [](const QJsonObject &args) { return QDir::current().absoluteFilePath(joined(args)); }),
         syncCommand(QStringLiteral("normalize"), {kPath},
                     [](const QJsonObject &args) { return QDir::cleanPath(pathArg(args)); }),
-        syncCommand(QStringLiteral("basename"),
-                    {kPath, {QStringLiteral("ext"), ArgType::String, false}},
+        syncCommand(QStringLiteral("basename"), {kPath, {QStringLiteral("ext"), ArgType::String, false}},
                     [](const QJsonObject &args) {
                         QString base = QFileInfo(QDir::cleanPath(pathArg(args))).fileName();
                         const QString ext = args[QStringLiteral("ext")].toString();

@@ -22,7 +22,8 @@ bool ShellFacility::isExternalAddress(const QString &address) {
         return false;
     static const QStringList kMessageParts = {"to", "cc", "bcc", "subject", "body"};
     const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
-    return std::ranges::all_of(items, [](const auto &item) { return kMessageParts.contains(item.first, Qt::CaseInsensitive); });
+    return std::ranges::all_of(
+        items, [](const auto &item) { return kMessageParts.contains(item.first, Qt::CaseInsensitive); });
 }
 
 QList<Command> ShellFacility::commands() {
@@ -31,8 +32,9 @@ QList<Command> ShellFacility::commands() {
                     [this](const QJsonObject &args) {
                         const QString address = args[QStringLiteral("path")].toString();
                         if (!isExternalAddress(address))
-                            throw CommandError(QStringLiteral(
-                                "only http, https, mailto and tel addresses may be opened: %1").arg(address));
+                            throw CommandError(
+                                QStringLiteral("only http, https, mailto and tel addresses may be opened: %1")
+                                    .arg(address));
                         m_opener.open(address);
                         return QJsonValue();
                     }),

@@ -39,10 +39,9 @@ struct FileIdentity {
 
 std::optional<FileIdentity> identityOf(const QString &path) {
 #ifdef Q_OS_WIN
-    const HANDLE handle =
-        CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), 0,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info;
@@ -50,8 +49,7 @@ std::optional<FileIdentity> identityOf(const QString &path) {
     CloseHandle(handle);
     if (!known)
         return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        (quint64{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    return FileIdentity{info.dwVolumeSerialNumber, (quint64{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 #else
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
@@ -67,8 +65,7 @@ QString databasePath(const QString &db, const PathScope &scope) {
     return scope.resolve(db.mid(kScheme.size()));
 }
 
-std::unique_ptr<SqliteStatement> boundStatement(const SqliteDatabase &database,
-                                                const QJsonObject &args) {
+std::unique_ptr<SqliteStatement> boundStatement(const SqliteDatabase &database, const QJsonObject &args) {
     auto statement = std::make_unique<SqliteStatement>(database, args[kQuery].toString());
     statement->bindAll(args[kValues].toArray());
     return statement;
@@ -112,8 +109,7 @@ SqliteDatabase &Connection::current() {
             database = SqliteDatabase::open(path, Flag::ReadWrite | Flag::NoMutex);
             database->confine(stop);
         } catch (const SqliteError &error) {
-            throw CommandError(
-                QStringLiteral("cannot open database file %1: %2").arg(path, error.message()));
+            throw CommandError(QStringLiteral("cannot open database file %1: %2").arg(path, error.message()));
         }
         identity = *present;
     }
@@ -136,7 +132,8 @@ public:
     void beginCall() { m_callDeadline.setRemainingTime(m_limits.callTime); }
     bool outOfTime() const { return m_callDeadline.hasExpired(); }
     QString outOfTimeMessage() const {
-        return QStringLiteral("the statement was stopped after running for %1 ms").arg(m_limits.callTime.count());
+        return QStringLiteral("the statement was stopped after running for %1 ms")
+            .arg(m_limits.callTime.count());
     }
 
     void load(const QString &db);
@@ -175,7 +172,8 @@ void SqlFacility::Worker::load(const QString &db) {
         use(*entry->second);
         return;
     }
-    auto connection = std::make_unique<Connection>(databasePath(db, m_databases), [this] { return outOfTime(); });
+    auto connection =
+        std::make_unique<Connection>(databasePath(db, m_databases), [this] { return outOfTime(); });
     use(*connection);
     m_connections.emplace(db, std::move(connection));
 }
@@ -285,7 +283,8 @@ int SqlFacility::Worker::openStreamCount() const {
     return count;
 }
 
-SqlFacility::SqlFacility(PathScope databases, SqlCallLimits limits) : m_worker(new Worker(std::move(databases), limits)) {
+SqlFacility::SqlFacility(PathScope databases, SqlCallLimits limits)
+    : m_worker(new Worker(std::move(databases), limits)) {
     m_thread.setObjectName(QStringLiteral("sql"));
     m_worker->moveToThread(&m_thread);
     // Deleted on its own thread, after its last command: statements and connections close there.
@@ -301,8 +300,7 @@ SqlFacility::~SqlFacility() {
 
 Command SqlFacility::command(const QString &name, QList<ArgSpec> args, Work work) {
     return Command{name, std::move(args),
-                   [this, work = std::move(work)](const QJsonObject &callArgs,
-                                                  const Responder &responder) {
+                   [this, work = std::move(work)](const QJsonObject &callArgs, const Responder &responder) {
                        post(work, callArgs, responder);
                    }};
 }
@@ -317,12 +315,12 @@ void SqlFacility::post(const Work &work, const QJsonObject &args, Responder resp
             try {
                 json = work(*m_worker, args);
             } catch (const std::exception &error) {
-                failure = m_worker->outOfTime() ? m_worker->outOfTimeMessage() : QString::fromUtf8(error.what());
+                failure =
+                    m_worker->outOfTime() ? m_worker->outOfTimeMessage() : QString::fromUtf8(error.what());
             }
             QMetaObject::invokeMethod(
                 &m_answers,
-                [responder = std::move(responder), json = std::move(json),
-                 failure = std::move(failure)] {
+                [responder = std::move(responder), json = std::move(json), failure = std::move(failure)] {
                     if (failure)
                         responder.reject(*failure);
                     else
@@ -347,9 +345,7 @@ QList<Command> SqlFacility::commands() {
         command(QStringLiteral("select"), {db, query, values},
                 [](Worker &worker, const QJsonObject &args) { return worker.select(args); }),
         command(QStringLiteral("execute"), {db, query, values},
-                [](Worker &worker, const QJsonObject &args) {
-                    return jsonText(worker.execute(args));
-                }),
+                [](Worker &worker, const QJsonObject &args) { return jsonText(worker.execute(args)); }),
         command(QStringLiteral("close"), {{kDb, ArgType::String, false}},
                 [](Worker &worker, const QJsonObject &args) {
                     return jsonText(worker.close(args[kDb].toString()));
@@ -371,4 +367,3 @@ QList<Command> SqlFacility::commands() {
 }
 
 }  // namespace tobrenn
-

@@ -50,7 +50,7 @@ private:
     void post(const Work &work, const QJsonObject &args, Responder responder);
 
     QThread m_thread;
-    Worker *m_worker;  // lives on m_thread, deleted there when it finishes
+    Worker *m_worker;   // lives on m_thread, deleted there when it finishes
     QObject m_answers;  // lives on this thread: answers are settled through it
 };
 

@@ -30,7 +30,8 @@ public:
     }
 
     static QByteArray redirectTo(const QByteArray &location) {
-        return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved";
+        return "HTTP/1.1 302 Found\r\nLocation: " + location +
+               "\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved";
     }
 
     QString url(const QString &path = QStringLiteral("/file")) const {
