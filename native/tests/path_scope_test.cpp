@@ -258,6 +258,22 @@ TEST(BaseDirectories, trustsOnlyUserFoldersBelowAKnownHome) {
     }
 }
 
+// What the program relies on: Qt answers "/" for the home folder when HOME is not set.
+TEST(UserFolders, anUnsetHomeLeavesNoUserFolderKnown) {
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qunsetenv("HOME");
+    qunsetenv("XDG_DATA_HOME");
+    const BaseDirectories directories =
+        BaseDirectories::fromUserFolders(UserFolders::fromSystem(), "com.prophettobrenn.org", "/opt/t");
+    qputenv("HOME", home);
+    if (!dataHome.isNull())
+        qputenv("XDG_DATA_HOME", dataHome);
+    EXPECT_FALSE(directories.unknownReason.isEmpty());
+    EXPECT_EQ(directories.appData, QString());
+    EXPECT_EQ(directories.download, QString());
+}
+
 TEST(PathScope, refusesEveryPathWithTheReasonWhenTheHomeIsUnknown) {
     const BaseDirectories directories = BaseDirectories::fromUserFolders(
         {"/", "/.local/share", "/Downloads", "/"}, "com.prophettobrenn.org", "/opt/t");
