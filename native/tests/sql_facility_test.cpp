@@ -26,7 +26,11 @@ protected:
     }
 
     test::CallResult run(const char *command, const QJsonObject &args) {
-        return test::call(test::commandNamed(commands, QString::fromLatin1(command)), args);
+        return runOn(commands, command, args);
+    }
+
+    static test::CallResult runOn(const QList<Command> &own, const char *command, const QJsonObject &args) {
+        return test::call(test::commandNamed(own, QString::fromLatin1(command)), args);
     }
 
     // Rows of a select that is expected to succeed.
@@ -240,9 +244,7 @@ TEST_F(SqlFacilityTest, refusesSqlThatReachesPastItsDatabase) {
 TEST_F(SqlFacilityTest, stopsAStatementThatRunsPastTheCallTimeAndServesTheNextCall) {
     SqlFacility limited(test::scopeOver(dir.path()), {.callTime = std::chrono::milliseconds(200)});
     const QList<Command> own = limited.commands();
-    const auto call = [&](const char *name, const QJsonObject &args) {
-        return test::call(test::commandNamed(own, QString::fromLatin1(name)), args);
-    };
+    const auto call = [&own](const char *name, const QJsonObject &args) { return runOn(own, name, args); };
     ASSERT_TRUE(call("load", {{"db", db}}).ok);
     const QString endless = QStringLiteral(
         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n");
@@ -262,9 +264,7 @@ TEST_F(SqlFacilityTest, refusesValuesAndAnswersPastTheirBound) {
 
     SqlFacility limited(test::scopeOver(dir.path()), {.answerBytes = 100'000});
     const QList<Command> own = limited.commands();
-    const auto call = [&](const char *name, const QJsonObject &args) {
-        return test::call(test::commandNamed(own, QString::fromLatin1(name)), args);
-    };
+    const auto call = [&own](const char *name, const QJsonObject &args) { return runOn(own, name, args); };
     ASSERT_TRUE(call("load", {{"db", db}}).ok);
     const QString rows = QStringLiteral(
         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
