@@ -3,7 +3,9 @@
 // the peak memory added over the memory in use before the download.
 #include "download/download_commands.h"
 #include "download/download_manager.h"
+#include "shell/base_directories.h"
 #include "shell/event_hub.h"
+#include "shell/path_scope.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -71,7 +73,11 @@ int main(int argc, char **argv) {
     QObject::connect(&events, &EventHub::delivered,
                      [&tally](const QString &, const QJsonValue &payload) { tally.add(payload.toObject()); });
     DownloadManager manager;
-    const QList<Command> commands = downloadCommands(manager, events);
+    // The benchmark writes wherever it is told: its scope is the target's own folder.
+    BaseDirectories directories;
+    directories.download = QFileInfo(target).absolutePath();
+    const QList<Command> commands =
+        downloadCommands(manager, events, PathScope({"$DOWNLOAD/**"}, directories));
     const Command &downloadAudio =
         *std::ranges::find(commands, QStringLiteral("download_audio"), &Command::name);
 
@@ -81,9 +87,10 @@ int main(int argc, char **argv) {
     QElapsedTimer clock;
     clock.start();
     downloadAudio.handler({{"id", "bench"}, {"url", url}, {"fileFullPath", target}},
-                          Responder([&](bool succeeded, const QJsonValue &value) {
+                          Responder([&](bool succeeded, const QByteArray &json) {
                               ok = succeeded;
-                              error = value.isString() ? value.toString() : QString();
+                              // A rejection's reason is one JSON string.
+                              error = succeeded ? QString() : QString::fromUtf8(json);
                               QCoreApplication::quit();
                           }));
     QCoreApplication::exec();

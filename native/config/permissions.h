@@ -11,32 +11,38 @@ struct Grant {
     QStringList commands;
 };
 
-// Facility commands the main window may call. Host commands are always callable; nothing of the
-// opener facility is granted. Facilities the page never uses (window, menu, tray...) are not built.
+// Facility commands the main window may call: exactly those the page calls, so a script that
+// slips into the page gets no more. A command gets its grant when the page starts using it (a
+// test holds the grants to the command names in the page's sources). Host commands are always
+// callable; nothing of the opener facility is granted.
 inline QList<Grant> mainWindowGrants() {
     return {
-        {QStringLiteral("app"), {"name", "version", "identifier", "bundle_type", "shell_version"}},
-        {QStringLiteral("event"), {"emit", "emit_to", "listen", "unlisten"}},
-        {QStringLiteral("path"),
-         {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
-          "resolve_directory"}},
-        {QStringLiteral("fs"),
-         {"copy_file", "create", "exists", "fstat", "ftruncate", "lstat", "mkdir", "open", "read",
-          "read_dir", "read_file", "read_text_file", "read_text_file_lines",
-          "read_text_file_lines_next", "remove", "rename", "seek", "size", "stat", "truncate",
-          "write", "write_file", "write_text_file"}},
-        {QStringLiteral("sql"),
-         {"load", "execute", "select", "close", "stream_open", "stream_next", "stream_close"}},
+        {QStringLiteral("event"), {"listen", "unlisten"}},
+        {QStringLiteral("path"), {"resolve_directory"}},
+        {QStringLiteral("fs"), {"exists", "mkdir", "remove", "rename", "write_file"}},
+        {QStringLiteral("sql"), {"load", "select", "stream_open", "stream_next", "stream_close"}},
         {QStringLiteral("shell"), {"open"}},
-        {QStringLiteral("process"), {"exit", "restart"}},
-        {QStringLiteral("updater"), {"check", "download", "install", "download_and_install"}},
     };
 }
 
-// Where the fs facility may reach, in this order; "*" stays within one folder, "**" goes any depth.
+// Where each kind of path from the page may lead: "*" stays within one folder, "**" goes any depth.
+// Only the folders the interface uses: never the whole home or music folder, where a page that
+// shows outside content could reach ~/.ssh or ~/.bashrc, nor the reader's own files in Downloads
+// (an installer they will run), only the media tree the interface keeps there.
+
+// The media tree: download_audio's targets and what open_file hands to the system's opener.
+inline QStringList mediaScope() {
+    return {"$DOWNLOAD/Alvectobrenn/**"};
+}
+
+// Databases (sql|load, fetch_blob): the application-data folder.
+inline QStringList databaseScope() {
+    return {"$APPDATA/**"};
+}
+
+// fs commands: the application-data folder and the media tree.
 inline QStringList fileSystemScope() {
-    return {"$DOWNLOAD", "$DOWNLOAD/*", "$DOWNLOAD", "$DOWNLOAD/**", "$APPDATA/**",
-            "$DOWNLOAD/**", "$AUDIO/**", "$HOME/**"};
+    return databaseScope() + mediaScope();
 }
 
 }  // namespace tobrenn::config

@@ -9,7 +9,9 @@ namespace {
 
 const QString kCommonSubdir = QStringLiteral("common");
 
-QString fileName(const QString &stem) { return stem + QStringLiteral(".db"); }
+QString fileName(const QString &stem) {
+    return stem + QStringLiteral(".db");
+}
 
 }  // namespace
 
@@ -31,10 +33,9 @@ bool isLocaleCode(const QString &code) {
 DbInfo resolveDbInfo(const QString &initial, bool isCommon, const QString &appDbName,
                      const QString &commonDbName) {
     if (!isLocaleCode(initial))
-        throw std::invalid_argument(
-            QStringLiteral("Invalid format: %1 must be in the format 'AA-AA{BC}'")
-                .arg(initial)
-                .toStdString());
+        throw std::invalid_argument(QStringLiteral("Invalid format: %1 must be in the format 'AA-AA{BC}'")
+                                        .arg(initial)
+                                        .toStdString());
 
     const QString country = initial.section(u'-', 0, 0);
     const QString language = initial.section(u'-', 1);

@@ -30,8 +30,7 @@ std::strong_ordering compareIdentifiers(const QString &left, const QString &righ
 std::optional<SemanticVersion> SemanticVersion::parse(const QString &text, QString *reason) {
     static const QRegularExpression grammar = [] {
         const QString number = QStringLiteral("(0|[1-9][0-9]*)");
-        const QString preReleasePart =
-            QStringLiteral("(?:0|[1-9][0-9]*|[0-9]*[A-Za-z-][0-9A-Za-z-]*)");
+        const QString preReleasePart = QStringLiteral("(?:0|[1-9][0-9]*|[0-9]*[A-Za-z-][0-9A-Za-z-]*)");
         const QString buildPart = QStringLiteral("[0-9A-Za-z-]+");
         return QRegularExpression(QRegularExpression::anchoredPattern(
             QStringLiteral("v?%1\\.%1\\.%1(?:-(%2(?:\\.%2)*))?(?:\\+%3(?:\\.%3)*)?")
@@ -59,8 +58,8 @@ std::optional<SemanticVersion> SemanticVersion::parse(const QString &text, QStri
 }
 
 std::strong_ordering SemanticVersion::operator<=>(const SemanticVersion &other) const {
-    if (const auto order = std::tie(m_major, m_minor, m_patch) <=>
-                           std::tie(other.m_major, other.m_minor, other.m_patch);
+    if (const auto order =
+            std::tie(m_major, m_minor, m_patch) <=> std::tie(other.m_major, other.m_minor, other.m_patch);
         order != 0)
         return order;
     // A release outranks its pre-releases.
@@ -68,8 +67,7 @@ std::strong_ordering SemanticVersion::operator<=>(const SemanticVersion &other) 
         return m_preRelease.isEmpty() ? std::strong_ordering::greater : std::strong_ordering::less;
     const qsizetype common = std::min(m_preRelease.size(), other.m_preRelease.size());
     for (qsizetype i = 0; i < common; ++i)
-        if (const auto order = compareIdentifiers(m_preRelease[i], other.m_preRelease[i]);
-            order != 0)
+        if (const auto order = compareIdentifiers(m_preRelease[i], other.m_preRelease[i]); order != 0)
             return order;
     return m_preRelease.size() <=> other.m_preRelease.size();
 }

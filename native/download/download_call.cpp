@@ -26,7 +26,9 @@ void DownloadCall::follow(const DownloadJob *job) {
     connect(job, &DownloadJob::failed, this, &DownloadCall::fail);
 }
 
-void DownloadCall::relay(const QJsonObject &progress) { m_events.emitEvent(kProgressEvent, progress); }
+void DownloadCall::relay(const QJsonObject &progress) {
+    m_events.emitEvent(kProgressEvent, progress);
+}
 
 void DownloadCall::complete(const QJsonObject &progress) {
     end(progress);

@@ -1,5 +1,6 @@
 #include "download_commands.h"
 
+#include "core/log.h"
 #include "download_call.h"
 #include "download_job.h"
 #include "download_manager.h"
@@ -11,7 +12,9 @@
 namespace tobrenn {
 namespace {
 
-QString text(const QJsonObject &args, const char *name) { return args[QLatin1String(name)].toString(); }
+QString text(const QJsonObject &args, const char *name) {
+    return args[QLatin1String(name)].toString();
+}
 
 // ["12", "7"]: each id quoted, with quotes and backslashes escaped.
 QString quotedList(QStringList ids) {
@@ -23,24 +26,28 @@ QString quotedList(QStringList ids) {
 }
 
 void downloadAudio(const QJsonObject &args, const Responder &responder, DownloadManager &manager,
-                   EventHub &events, DownloadThreads &threads) {
-    const QString target = text(args, "fileFullPath");
-    // Every progress record names the file: without a name nothing starts.
-    if (downloadFileName(target).isEmpty()) {
-        responder.reject(QStringLiteral("fileFullPath must name a file, not a folder: `%1`").arg(target));
-        return;
-    }
+                   EventHub &events, DownloadThreads &threads, const PathScope &targets,
+                   std::chrono::milliseconds stallLimit) {
+    const QString asked = text(args, "fileFullPath");
+    // Every progress record names the file: without a name nothing starts. Asked of the path as
+    // given, since resolving drops a trailing separator.
+    if (downloadFileName(asked).isEmpty())
+        throw CommandError(QStringLiteral("fileFullPath must name a file, not a folder: `%1`").arg(asked));
+    const QString target = targets.resolve(asked);
+    if (threads.running() >= kMaxRunningDownloads)
+        throw CommandError(QStringLiteral("too many downloads at once: %1 are running; wait for one to end")
+                               .arg(kMaxRunningDownloads));
     const QString id = text(args, "id");
     const std::shared_ptr<CancellationToken> token = manager.registerDownload(id);
-    auto *job = new DownloadJob({id, QUrl(text(args, "url")), target}, token);
+    auto *job = new DownloadJob({id, QUrl(text(args, "url")), target, stallLimit}, token);
     (new DownloadCall(id, token, responder, manager, events))->follow(job);
     threads.start(job);
 }
 
-bool cancelDownload(const QString &id, DownloadManager &manager, std::ostream &log) {
-    log << "Trying to cancel: " << id.toStdString() << std::endl;
+bool cancelDownload(const QString &id, DownloadManager &manager) {
+    qCInfo(logDownloads).noquote() << QStringLiteral("Trying to cancel: ") + id;
     const QStringList ids = manager.registeredIds();
-    log << "Current tasks: " << quotedList(ids).toStdString() << std::endl;
+    qCInfo(logDownloads).noquote() << QStringLiteral("Current tasks: ") + quotedList(ids);
     if (!ids.contains(id))
         return false;
     // The download may have ended since the listing; the answer stays true.
@@ -50,19 +57,24 @@ bool cancelDownload(const QString &id, DownloadManager &manager, std::ostream &l
 
 }  // namespace
 
-QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, std::ostream &log) {
+QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, PathScope targets,
+                                std::chrono::milliseconds stallLimit) {
     const auto string = [](const char *name) { return ArgSpec{QLatin1String(name), ArgType::String}; };
     auto threads = std::make_shared<DownloadThreads>();
     return {
         Command{QStringLiteral("download_audio"),
                 {string("id"), string("url"), string("fileFullPath")},
-                [&manager, &events, threads](const QJsonObject &args, const Responder &responder) {
-                    downloadAudio(args, responder, manager, events, *threads);
+                [&manager, &events, threads, targets, stallLimit](const QJsonObject &args,
+                                                                  const Responder &responder) {
+                    try {
+                        downloadAudio(args, responder, manager, events, *threads, targets, stallLimit);
+                    } catch (const CommandError &refusal) {
+                        responder.reject(refusal.message());
+                    }
                 }},
-        syncCommand(QStringLiteral("cancel_download"), {string("id")},
-                    [&manager, &log](const QJsonObject &args) {
-                        return cancelDownload(text(args, "id"), manager, log);
-                    }),
+        syncCommand(
+            QStringLiteral("cancel_download"), {string("id")},
+            [&manager](const QJsonObject &args) { return cancelDownload(text(args, "id"), manager); }),
     };
 }
 

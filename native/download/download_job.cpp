@@ -4,6 +4,7 @@
 #include "download_paths.h"
 #include "download_progress.h"
 #include "http_reason_phrase.h"
+#include "http_transfer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -37,10 +38,20 @@ bool isBeingRedirected(const QNetworkReply &reply) {
 DownloadJob::DownloadJob(DownloadRequest request, std::shared_ptr<const CancellationToken> token)
     : m_request(std::move(request)),
       m_fileName(downloadFileName(m_request.targetPath)),
-      m_token(std::move(token)),
-      m_temporary(temporaryPathFor(m_request.targetPath)) {}
+      m_token(std::move(token)) {}
+
+// Also when the program ends with the download running: a unique name left behind is a leak.
+DownloadJob::~DownloadJob() {
+    discardTemporary();
+}
 
 void DownloadJob::start() {
+    // Queued: the token lives on the main thread, the job on its own.
+    connect(m_token.get(), &CancellationToken::cancelled, this, &DownloadJob::cancel);
+    if (m_token->isCancelled()) {
+        endCancelled();
+        return;
+    }
     // Other schemes (file:, data:, qrc:) would copy something that is not a download.
     if (!isHttpAddress(m_request.url)) {
         endWithError(QStringLiteral("Protocol \"%1\" is unknown").arg(m_request.url.scheme()));
@@ -48,14 +59,14 @@ void DownloadJob::start() {
     }
     auto *network = new QNetworkAccessManager(this);
     QNetworkRequest request(m_request.url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // The file gets the bytes as served: otherwise Qt asks for gzip and inflates it, and the
     // announced length would no longer match what is written.
     request.setRawHeader("Accept-Encoding", "identity");
     // Qt's HTTP/2 grants the server more window as data arrives, not as it is read, so the read
     // buffer would not hold the server back; HTTP/1.1 stops reading the socket instead.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    failWhenStalled(request, m_request.stallLimit);
     m_reply = network->get(request);
     m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadJob::receiveHead);
@@ -76,10 +87,9 @@ void DownloadJob::receiveHead() {
         endUpstreamError(code);
         return;
     }
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    m_total = length.isValid() ? length.toLongLong() : 0;
-    if (!m_temporary.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        endWithError(m_temporary.errorString());
+    m_total = announcedLength(*m_reply).value_or(0);
+    if (const QString error = openTemporaryBeside(m_temporary, m_request.targetPath); !error.isEmpty())
+        endWithError(error);
 }
 
 void DownloadJob::receivePieces() {
@@ -104,8 +114,15 @@ void DownloadJob::receiveEnd() {
     // A transfer error arrives like a piece: a cancel that came first wins.
     if (m_token->isCancelled())
         endCancelled();
+    else if (endedByStall(*m_reply))
+        endWithError(stallMessage(m_request.stallLimit));
     else
         endWithError(m_reply->errorString());
+}
+
+void DownloadJob::cancel() {
+    if (!m_ended)
+        endCancelled();
 }
 
 // False when the download ended here.
@@ -138,6 +155,8 @@ void DownloadJob::moveIntoPlace() {
         endWithError(QString::fromLocal8Bit(error.message()));
         return;
     }
+    m_temporary.setFileName(QString());  // it is the target now
+    m_ended = true;
     DownloadProgress done = progress(DownloadState::Completed);
     done.percent = 100;
     done.downloadedMb = done.totalMb;
@@ -146,6 +165,7 @@ void DownloadJob::moveIntoPlace() {
 
 void DownloadJob::endUpstreamError(int statusCode) {
     stopNetwork();
+    m_ended = true;
     const QString phrase = httpReasonPhrase(statusCode);
     const DownloadProgress failure{
         .id = m_request.id,
@@ -160,14 +180,15 @@ void DownloadJob::endUpstreamError(int statusCode) {
 
 void DownloadJob::endCancelled() {
     stopNetwork();
-    m_temporary.remove();  // a failure to remove is ignored: the cancel stands
+    discardTemporary();
+    m_ended = true;
     Q_EMIT failed(QStringLiteral("Download cancelled"), progress(DownloadState::Cancelled).toJson());
 }
 
-// The temporary file stays as it is.
 void DownloadJob::endWithError(const QString &message) {
     stopNetwork();
-    m_temporary.close();
+    discardTemporary();
+    m_ended = true;
     Q_EMIT failed(message, {});
 }
 
@@ -179,6 +200,14 @@ void DownloadJob::stopNetwork() {
     m_reply->abort();
     m_reply->deleteLater();
     m_reply = nullptr;
+}
+
+// A failure to remove it is ignored: the end stands.
+void DownloadJob::discardTemporary() {
+    if (m_temporary.fileName().isEmpty())
+        return;
+    m_temporary.remove();
+    m_temporary.setFileName(QString());
 }
 
 DownloadProgress DownloadJob::progress(DownloadState state) const {

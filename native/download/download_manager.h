@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -10,11 +11,20 @@
 
 namespace tobrenn {
 
-// A flag shared by a running download and the task map; cancelling is one-way.
-class CancellationToken final {
+// A flag shared by a running download and the task map; cancelling is one-way. The first cancel
+// also signals, so a download that waits on a stalled server ends at once.
+class CancellationToken final : public QObject {
+    Q_OBJECT
+
 public:
-    void cancel() { m_cancelled.store(true); }
+    void cancel() {
+        if (!m_cancelled.exchange(true))
+            Q_EMIT cancelled();
+    }
     bool isCancelled() const { return m_cancelled.load(); }
+
+Q_SIGNALS:
+    void cancelled();
 
 private:
     std::atomic_bool m_cancelled = false;

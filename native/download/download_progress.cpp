@@ -7,10 +7,14 @@ namespace {
 
 QJsonValue stateJson(DownloadState state, const QString &failure) {
     switch (state) {
-    case DownloadState::Downloading: return QStringLiteral("Downloading");
-    case DownloadState::Completed: return QStringLiteral("Completed");
-    case DownloadState::Cancelled: return QStringLiteral("Cancelled");
-    case DownloadState::Failed: return QJsonObject{{QStringLiteral("Failed"), failure}};
+        case DownloadState::Downloading:
+            return QStringLiteral("Downloading");
+        case DownloadState::Completed:
+            return QStringLiteral("Completed");
+        case DownloadState::Cancelled:
+            return QStringLiteral("Cancelled");
+        case DownloadState::Failed:
+            return QJsonObject{{QStringLiteral("Failed"), failure}};
     }
     return {};
 }
@@ -28,6 +32,8 @@ QJsonObject DownloadProgress::toJson() const {
     };
 }
 
-double toMebibytes(qint64 bytes) { return static_cast<double>(bytes) / 1048576.0; }
+double toMebibytes(qint64 bytes) {
+    return static_cast<double>(bytes) / 1048576.0;
+}
 
 }  // namespace tobrenn

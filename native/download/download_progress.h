@@ -10,7 +10,7 @@ enum class DownloadState { Downloading, Completed, Failed, Cancelled };
 // The payload of every "download_progress" event and the answer of a completed download.
 struct DownloadProgress {
     QString id;
-    QString filePath;  // the target's file name only
+    QString filePath;    // the target's file name only
     double percent = 0;  // written as null when not finite (no length announced)
     double downloadedMb = 0;
     double totalMb = 0;

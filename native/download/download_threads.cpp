@@ -14,6 +14,11 @@ DownloadThreads::~DownloadThreads() {
     }
 }
 
+qsizetype DownloadThreads::running() {
+    m_threads.removeAll(nullptr);
+    return m_threads.size();
+}
+
 void DownloadThreads::start(DownloadJob *job) {
     m_threads.removeAll(nullptr);
     auto *thread = new QThread;

@@ -20,6 +20,8 @@ public:
 
     // Takes the job (it must have no parent) and starts it on a new thread.
     void start(DownloadJob *job);
+    // Threads not yet gone, their jobs running or just ended.
+    qsizetype running();
 
 private:
     QList<QPointer<QThread>> m_threads;

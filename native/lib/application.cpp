@@ -1,29 +1,18 @@
 #include "application.h"
 
+#include "command_set.h"
 #include "config/identity.h"
 #include "config/permissions.h"
 #include "config/settings.h"
 #include "config/updater.h"
 #include "config/window.h"
-#include "download/download_commands.h"
 #include "download/download_manager.h"
-#include "host_commands.h"
 #include "provisioning.h"
 #include "shell/base_directories.h"
 #include "shell/bridge.h"
 #include "shell/command_registry.h"
 #include "shell/embedded_assets.h"
 #include "shell/event_hub.h"
-#include "shell/facilities/app_facility.h"
-#include "shell/facilities/event_facility.h"
-#include "shell/facilities/fs_facility.h"
-#include "shell/facilities/opener_facility.h"
-#include "shell/facilities/path_facility.h"
-#include "shell/facilities/process_facility.h"
-#include "shell/facilities/shell_facility.h"
-#include "shell/facilities/sql_facility.h"
-#include "shell/facilities/updater_facility.h"
-#include "shell/file_system_scope.h"
 #include "shell/system_opener.h"
 #include "shell/window_shell.h"
 #include "window_sizing.h"
@@ -63,43 +52,39 @@ QString webProfileFolder() {
 
 int runApplication(const LaunchOptions &options) {
     const BaseDirectories directories =
-        BaseDirectories::fromSystem(QString::fromUtf8(config::kIdentifier), QCoreApplication::applicationDirPath());
+        BaseDirectories::fromUserFolders(UserFolders::fromSystem(), QString::fromUtf8(config::kIdentifier),
+                                         QCoreApplication::applicationDirPath());
     const SystemOpener opener;
     EventHub events;
     bool restartRequested = false;
 
-    CommandRegistry registry;
-    registry.addFacility(std::make_unique<AppFacility>());
-    registry.addFacility(std::make_unique<EventFacility>(events));
-    registry.addFacility(std::make_unique<PathFacility>(directories));
-    registry.addFacility(std::make_unique<ShellFacility>(opener));
-    registry.addFacility(std::make_unique<ProcessFacility>(ProcessFacility::Actions{
-        .exit = [](int code) { QCoreApplication::exit(code); },
-        .restart = [&restartRequested] {
-            restartRequested = true;
-            QCoreApplication::quit();
-        },
-    }));
-    registry.addFacility(std::make_unique<UpdaterFacility>(
-        UpdaterFacility::Settings{
-            .endpoints = options.updateEndpoints,
-            .currentVersion = QString::fromUtf8(config::kVersion),
-            .publicKey = QString::fromUtf8(config::kUpdaterPublicKey),
-            .target = UpdateTarget::current(),
-            .installLocation = {QCoreApplication::applicationDirPath(),
-                                QFileInfo(QCoreApplication::applicationFilePath()).fileName()},
-        },
-        events));
-    registry.addFacility(std::make_unique<SqlFacility>());
-    registry.addFacility(std::make_unique<FsFacility>(
-        directories, FileSystemScope(config::fileSystemScope(), directories)));
-    registry.addFacility(std::make_unique<OpenerFacility>(opener));
-
     DownloadManager downloads;  // shared state of the download commands
-    for (Command &command : hostCommands(opener))
-        registry.addCommand(std::move(command));
-    for (Command &command : downloadCommands(downloads, events))
-        registry.addCommand(std::move(command));
+    CommandRegistry registry;
+    registerCommands(
+        registry,
+        {
+            .directories = directories,
+            .events = events,
+            .opener = opener,
+            .downloads = downloads,
+            .updater =
+                {
+                    .endpoints = options.updateEndpoints,
+                    .currentVersion = QString::fromUtf8(config::kVersion),
+                    .publicKey = QString::fromUtf8(config::kUpdaterPublicKey),
+                    .target = UpdateTarget::current(),
+                    .installLocation = {QCoreApplication::applicationDirPath(),
+                                        QFileInfo(QCoreApplication::applicationFilePath()).fileName()},
+                },
+            .process = {
+                .exit = [](int code) { QCoreApplication::exit(code); },
+                .restart =
+                    [&restartRequested] {
+                        restartRequested = true;
+                        QCoreApplication::quit();
+                    },
+            },
+        });
 
     const QString windowLabel = QString::fromUtf8(config::kMainWindowLabel);
     const Bridge bridge(registry, windowLabel, config::mainWindowGrants());
@@ -119,15 +104,16 @@ int runApplication(const LaunchOptions &options) {
 
         // Setup: before the event loop delivers the first command.
         placeOnPrimaryScreen(*shell.window(), QGuiApplication::primaryScreen());
-        provisionDatabases(systemProvisioningEnvironment(QString::fromUtf8(config::kVersion), directories.appData,
-                                                         directories.resource));
+        provisionDatabases(systemProvisioningEnvironment(QString::fromUtf8(config::kVersion),
+                                                         directories.appData, directories.resource));
 
         shell.show(QString::fromUtf8(config::kMainWindowContent));
         status = QApplication::exec();
     }
 
     if (restartRequested)
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                QCoreApplication::arguments().mid(1));
     return status;
 }
 

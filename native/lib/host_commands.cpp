@@ -1,14 +1,15 @@
 #include "host_commands.h"
 
 #include "core/db_info.h"
+#include "core/log.h"
 #include "core/sqlite/sqlite_database.h"
 #include "core/sqlite/sqlite_statement.h"
+#include "openable_file.h"
+#include "shell/path_scope.h"
 #include "shell/system_opener.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QJsonArray>
-
-#include <iostream>
 
 namespace tobrenn {
 namespace {
@@ -18,16 +19,21 @@ QString text(const QJsonObject &args, const char *name) {
 }
 
 // An image stored in a content database. The file must exist already: opening never creates it.
-QByteArray fetchBlob(const QString &dbPath, const QString &name) {
+QByteArray fetchBlob(const QString &dbPath, const QString &name, std::chrono::milliseconds timeLimit) {
     using Flag = SqliteDatabase::OpenFlag;
-    const SqliteDatabase database =
-        SqliteDatabase::open(dbPath, Flag::ReadWrite | Flag::Uri | Flag::NoMutex);
-    SqliteStatement statement(database,
-                              QStringLiteral("SELECT file FROM image_sermons WHERE name = ?1"));
+    SqliteDatabase database = SqliteDatabase::open(dbPath, Flag::ReadOnly | Flag::NoMutex);
+    const QDeadlineTimer deadline(timeLimit);
+    database.confine([deadline] { return deadline.hasExpired(); });
+    SqliteStatement statement(database, QStringLiteral("SELECT file FROM image_sermons WHERE name = ?1"));
     statement.bind(1, name);
     if (!statement.step())
         throw CommandError(QStringLiteral("Query returned no rows"));
-    return statement.blob(0);
+    QByteArray bytes = statement.blob(0);
+    // Each byte becomes a JSON number: a larger image would hold the main thread and gigabytes.
+    if (bytes.size() > kMaxBlobBytes)
+        throw CommandError(
+            QStringLiteral("the image %1 is larger than %2 bytes").arg(name).arg(kMaxBlobBytes));
+    return bytes;
 }
 
 QJsonArray byteValues(const QByteArray &bytes) {
@@ -39,34 +45,27 @@ QJsonArray byteValues(const QByteArray &bytes) {
 
 }  // namespace
 
-QList<Command> hostCommands(const SystemOpener &opener) {
-    const auto string = [](const char *name) {
-        return ArgSpec{QLatin1String(name), ArgType::String};
-    };
+QList<Command> hostCommands(const SystemOpener &opener, const HostCommandRules &rules) {
+    const auto string = [](const char *name) { return ArgSpec{QLatin1String(name), ArgType::String}; };
     return {
-        syncCommand(QStringLiteral("greet"), {string("name")},
-                    [](const QJsonObject &args) {
-                        return QStringLiteral("Hello, %1! You've been greeted from C++!")
-                            .arg(text(args, "name"));
-                    }),
+        syncCommand(
+            QStringLiteral("greet"), {string("name")},
+            [](const QJsonObject &args) {
+                return QStringLiteral("Hello, %1! You've been greeted from C++!").arg(text(args, "name"));
+            }),
         syncCommand(QStringLiteral("fetch_blob"), {string("dbPath"), string("name")},
-                    [](const QJsonObject &args) {
+                    [databases = rules.databases, time = rules.blobTime](const QJsonObject &args) {
                         const QString name = text(args, "name");
-                        const QByteArray bytes = fetchBlob(text(args, "dbPath"), name);
-                        std::cout << QStringLiteral("Fetched blob for %1: %2 bytes")
-                                         .arg(name, QString::number(bytes.size()))
-                                         .toStdString()
-                                  << std::endl;
+                        const QByteArray bytes =
+                            fetchBlob(databases.resolve(text(args, "dbPath")), name, time);
+                        qCInfo(logCommands).noquote() << QStringLiteral("Fetched blob for %1: %2 bytes")
+                                                             .arg(name, QString::number(bytes.size()));
                         return byteValues(bytes);
                     }),
         syncCommand(QStringLiteral("open_file"), {string("path")},
-                    [opener](const QJsonObject &args) {
-                        // File paths only: an address or a relative name opens something else.
-                        const QString path = text(args, "path");
-                        if (!QDir::isAbsolutePath(path))
-                            throw CommandError(
-                                QStringLiteral("open_file takes an absolute file path, not `%1`")
-                                    .arg(path));
+                    [opener, media = rules.media](const QJsonObject &args) {
+                        const QString path = media.resolve(text(args, "path"));
+                        ensureOpenableFile(path);
                         opener.open(path);
                         return QJsonValue();
                     }),
@@ -76,8 +75,7 @@ QList<Command> hostCommands(const SystemOpener &opener) {
                      string("appDbName"),
                      string("commonDbName")},
                     [](const QJsonObject &args) {
-                        return resolveDbInfo(text(args, "initial"),
-                                             args[QLatin1String("isCommon")].toBool(),
+                        return resolveDbInfo(text(args, "initial"), args[QLatin1String("isCommon")].toBool(),
                                              text(args, "appDbName"), text(args, "commonDbName"))
                             .toJson();
                     }),

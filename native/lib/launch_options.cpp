@@ -11,9 +11,9 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments) {
     const QCommandLineOption contentApi(QStringLiteral("content-api"),
                                         QStringLiteral("Base address of the content API."),
                                         QStringLiteral("address"));
-    const QCommandLineOption updateEndpoint(QStringLiteral("update-endpoint"),
-                                            QStringLiteral("Update endpoint; repeat to try several in order."),
-                                            QStringLiteral("address"));
+    const QCommandLineOption updateEndpoint(
+        QStringLiteral("update-endpoint"), QStringLiteral("Update endpoint; repeat to try several in order."),
+        QStringLiteral("address"));
     QCommandLineParser parser;
     parser.addOptions({contentApi, updateEndpoint});
     parser.parse(arguments);

@@ -1,17 +1,17 @@
 #include "application.h"
 #include "config/identity.h"
+#include "core/log.h"
 #include "quit_on_signal.h"
 #include "shell/asset_scheme_handler.h"
 
 #include <QApplication>
-
-#include <iostream>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
 
 int main(int argc, char **argv) {
+    tobrenn::installHostMessageHandler();
 #ifdef Q_OS_UNIX
     // Chromium refuses to sandbox its renderers under the root account.
     if (::geteuid() == 0)
@@ -27,7 +27,8 @@ int main(int argc, char **argv) {
     try {
         return tobrenn::runApplication(tobrenn::LaunchOptions::parse(QApplication::arguments()));
     } catch (const std::exception &error) {
-        std::cerr << "error while running application: " << error.what() << std::endl;
+        qCCritical(tobrenn::logShell).noquote()
+            << QStringLiteral("error while running application: %1").arg(QString::fromUtf8(error.what()));
         return 1;
     }
 }

@@ -1,11 +1,13 @@
 #include "provisioning.h"
 
+#include "core/log.h"
+
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 #include <system_error>
 
@@ -14,14 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QStringList kShippedLocales = {QStringLiteral("fr"), QStringLiteral("en"),
-                                     QStringLiteral("es"), QStringLiteral("pt")};
+const QStringList kShippedLocales = {QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("es"),
+                                     QStringLiteral("pt")};
 
-fs::path toPath(const QString &path) { return fs::path(path.toStdU16String()); }
+fs::path toPath(const QString &path) {
+    return fs::path(path.toStdU16String());
+}
 
-QString fromPath(const fs::path &path) { return QString::fromStdU16String(path.u16string()); }
+QString fromPath(const fs::path &path) {
+    return QString::fromStdU16String(path.u16string());
+}
 
-QString errorText(const std::error_code &error) { return QString::fromStdString(error.message()); }
+void say(const QString &line) {
+    qCInfo(logProvisioning).noquote() << line;
+}
 
 // The marker's text, trimmed; empty when it cannot be read or is not UTF-8.
 QString readMarker(const fs::path &marker) {
@@ -36,13 +44,37 @@ QString readMarker(const fs::path &marker) {
     return decoder.hasError() ? QString() : text.trimmed();
 }
 
-// Empty on success, else the system's text.
-QString writeMarker(const fs::path &marker, const QString &version) {
-    QFile file(fromPath(marker));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(version.toUtf8()) < 0
-        || !file.flush())
-        return file.errorString();
+// Writes the bytes through a temporary file beside the target, synced to disk, then renamed over
+// it: the target is the old file or the whole new one, never a part. Empty on success, else the
+// system's text; the temporary file goes either way.
+QString writeWhole(const QString &target, const std::function<QString(QSaveFile &)> &fill) {
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    if (const QString error = fill(out); !error.isEmpty())
+        return error;
+    if (!out.commit())  // flushes, syncs, renames
+        return out.errorString();
     return {};
+}
+
+QString copyWhole(const QString &source, const fs::path &target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    return writeWhole(fromPath(target), [&in](QSaveFile &out) -> QString {
+        QByteArray piece;
+        while (!(piece = in.read(1024 * 1024)).isEmpty())
+            if (out.write(piece) != piece.size())
+                return out.errorString();
+        return in.error() == QFileDevice::NoError ? QString() : in.errorString();
+    });
+}
+
+QString writeMarker(const fs::path &marker, const QString &version) {
+    return writeWhole(fromPath(marker), [&version](QSaveFile &out) {
+        return out.write(version.toUtf8()) < 0 ? out.errorString() : QString();
+    });
 }
 
 // Makes the folder and drops the old target, so a failed copy leaves no database behind.
@@ -54,40 +86,37 @@ fs::path clearedTarget(const fs::path &folder, const QString &fileName) {
     return target;
 }
 
-std::error_code copyReplacing(const QString &source, const fs::path &target) {
-    std::error_code error;
-    fs::copy_file(toPath(source), target, fs::copy_options::overwrite_existing, error);
-    return error;
-}
+enum class Copied { All, NotAll, EndOfStep };
 
-// Copies the shipped databases; false when the whole step has to end before the marker.
-bool copyShippedDatabases(const ProvisioningEnvironment &environment, const fs::path &dataDir) {
+Copied copyShippedDatabases(const ProvisioningEnvironment &environment, const fs::path &dataDir) {
+    bool all = true;
     for (const QString &locale : kShippedLocales) {
         const QString fileName = QStringLiteral("zefira_%1.db").arg(locale);
         const fs::path target = clearedTarget(dataDir / toPath(locale), fileName);
         const auto source =
             environment.resolveResource(QStringLiteral("resources/%1/%2").arg(locale, fileName));
         if (!source) {
-            environment.log(
-                QStringLiteral("⚠️ Resource for locale '%1' not found, skipping").arg(locale));
+            say(QStringLiteral("⚠️ Resource for locale '%1' not found, skipping").arg(locale));
+            all = false;
             continue;
         }
-        if (const std::error_code error = copyReplacing(*source, target))
-            environment.log(
-                QStringLiteral("⚠️ Failed to copy %1: %2").arg(*source, errorText(error)));
+        if (const QString error = copyWhole(*source, target); !error.isEmpty()) {
+            say(QStringLiteral("⚠️ Failed to copy %1: %2").arg(*source, error));
+            all = false;
+        }
     }
 
     const fs::path target = clearedTarget(dataDir / "common", QStringLiteral("common.db"));
     const auto source = environment.resolveResource(QStringLiteral("resources/common/common.db"));
     if (!source) {
-        environment.log(
-            QStringLiteral("⚠️ common.db resource not found, skipping common database"));
-        return false;
+        say(QStringLiteral("⚠️ common.db resource not found, skipping common database"));
+        return Copied::EndOfStep;
     }
-    if (const std::error_code error = copyReplacing(*source, target))
-        environment.log(
-            QStringLiteral("⚠️ Failed to copy common.db: %1").arg(errorText(error)));
-    return true;
+    if (const QString error = copyWhole(*source, target); !error.isEmpty()) {
+        say(QStringLiteral("⚠️ Failed to copy common.db: %1").arg(error));
+        all = false;
+    }
+    return all ? Copied::All : Copied::NotAll;
 }
 
 }  // namespace
@@ -97,37 +126,49 @@ void provisionDatabases(const ProvisioningEnvironment &environment) {
     try {
         dataDir = toPath(environment.appDataDir());
     } catch (const std::exception &error) {
-        environment.log(QStringLiteral("⚠️ Failed to get app data dir: %1, skipping migration")
-                            .arg(QString::fromUtf8(error.what())));
+        say(QStringLiteral("⚠️ Failed to get app data dir: %1, skipping migration")
+                .arg(QString::fromUtf8(error.what())));
         return;
     }
     std::error_code ignored;
     fs::create_directories(dataDir, ignored);
 
     const fs::path marker = dataDir / "version.txt";
+    const fs::file_status markerStatus = fs::symlink_status(marker, ignored);
     bool provision = true;
-    if (!fs::exists(marker, ignored)) {
-        environment.log(QStringLiteral("🆕 App run for the first time"));
+    if (!fs::exists(markerStatus)) {
+        say(QStringLiteral("🆕 App run for the first time"));
+    } else if (!fs::is_regular_file(markerStatus)) {
+        // A marker that can never be written would make every start replace the databases.
+        say(QStringLiteral("⚠️ version.txt is not a file, skipping migration"));
+        provision = false;
     } else if (readMarker(marker) != environment.version) {
-        environment.log(QStringLiteral("⬆️ App updated (version changed)"));
+        say(QStringLiteral("⬆️ App updated (version changed)"));
     } else {
-        environment.log(QStringLiteral("🔁 App started normally (no migration needed)"));
+        say(QStringLiteral("🔁 App started normally (no migration needed)"));
         provision = false;
     }
 
     if (provision) {
-        if (!copyShippedDatabases(environment, dataDir))
-            return;  // the next start tries again: no marker, no closing lines
-        if (const QString error = writeMarker(marker, environment.version); !error.isEmpty())
-            environment.log(QStringLiteral("⚠️ Failed to update version.txt: %1").arg(error));
-        environment.log(QStringLiteral("✅ Databases migrated successfully!"));
+        switch (copyShippedDatabases(environment, dataDir)) {
+            case Copied::EndOfStep:
+                return;  // the next start tries again: no marker, no closing lines
+            case Copied::NotAll:
+                // The marker stays as it was, so the next start tries again.
+                say(QStringLiteral("⚠️ Provisioning failed; it will be tried again at the next start"));
+                break;
+            case Copied::All:
+                if (const QString error = writeMarker(marker, environment.version); !error.isEmpty())
+                    say(QStringLiteral("⚠️ Failed to update version.txt: %1").arg(error));
+                say(QStringLiteral("✅ Databases migrated successfully!"));
+                break;
+        }
     }
-    environment.log(QStringLiteral("should run migration: %1")
-                        .arg(provision ? QStringLiteral("true") : QStringLiteral("false")));
+    say(QStringLiteral("should run migration: %1")
+            .arg(provision ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
-ProvisioningEnvironment systemProvisioningEnvironment(const QString &version,
-                                                      const QString &appDataDir,
+ProvisioningEnvironment systemProvisioningEnvironment(const QString &version, const QString &appDataDir,
                                                       const QString &resourceDir) {
     return {
         version,
@@ -138,13 +179,11 @@ ProvisioningEnvironment systemProvisioningEnvironment(const QString &version,
         },
         [resourceDir](const QString &relativePath) -> std::optional<QString> {
             const QString cleaned = QDir::cleanPath(relativePath);
-            const bool climbsOut =
-                cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../"));
+            const bool climbsOut = cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../"));
             if (resourceDir.isEmpty() || QDir::isAbsolutePath(relativePath) || climbsOut)
                 return std::nullopt;
             return QDir(resourceDir).filePath(cleaned);
         },
-        [](const QString &line) { std::cout << line.toStdString() << std::endl; },
     };
 }
 

@@ -15,18 +15,19 @@ struct ProvisioningEnvironment {
     std::function<QString()> appDataDir;
     // The file behind a shipped "resources/..." path, or nothing when it cannot be resolved.
     std::function<std::optional<QString>(const QString &relativePath)> resolveResource;
-    // One diagnostic line, without its line break.
-    std::function<void(const QString &line)> log;
 };
 
 // Copies the shipped databases into the application-data folder on the first start of every
-// installed version; otherwise touches nothing. Never fails: problems become log lines.
+// installed version; otherwise touches nothing. Each copy goes through a temporary file, synced and
+// renamed over its target. The version marker is written only when every copy succeeded, so a
+// start that failed part-way (a full disk, a folder that cannot be made) is tried again at the
+// next. A marker path that is not a file skips provisioning instead of repeating it at every
+// start. Never fails: problems become log lines.
 void provisionDatabases(const ProvisioningEnvironment &environment);
 
 // The running program's environment: appDataDir empty means it could not be found; resources
-// resolve under resourceDir (the folder holding the program); lines go to standard output.
-ProvisioningEnvironment systemProvisioningEnvironment(const QString &version,
-                                                      const QString &appDataDir,
+// resolve under resourceDir (the folder holding the program).
+ProvisioningEnvironment systemProvisioningEnvironment(const QString &version, const QString &appDataDir,
                                                       const QString &resourceDir);
 
 }  // namespace tobrenn

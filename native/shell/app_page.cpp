@@ -1,10 +1,9 @@
 #include "app_page.h"
 
 #include "asset_scheme_handler.h"
+#include "core/log.h"
 #include "facilities/shell_facility.h"
 #include "system_opener.h"
-
-#include <QTextStream>
 
 namespace tobrenn {
 namespace {
@@ -41,7 +40,8 @@ bool AppPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
 }
 
 QWebEnginePage *AppPage::createWindow(WebWindowType) {
-    return new LinkCatcher(profile(), [this](const QUrl &url) { openOutside(url); }, this);
+    return new LinkCatcher(
+        profile(), [this](const QUrl &url) { openOutside(url); }, this);
 }
 
 void AppPage::openOutside(const QUrl &url) const {
@@ -51,7 +51,8 @@ void AppPage::openOutside(const QUrl &url) const {
     try {
         m_opener.open(address);
     } catch (const std::exception &error) {
-        QTextStream(stderr) << "Could not open " << address << ": " << error.what() << Qt::endl;
+        qCWarning(logShell).noquote()
+            << QStringLiteral("Could not open %1: %2").arg(address, QString::fromUtf8(error.what()));
     }
 }
 

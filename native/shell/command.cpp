@@ -9,7 +9,9 @@ namespace tobrenn {
 
 CommandError::CommandError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
-QString CommandError::message() const { return QString::fromStdString(what()); }
+QString CommandError::message() const {
+    return QString::fromStdString(what());
+}
 
 QByteArray jsonText(const QJsonValue &value) {
     // Wrap in an array, write, then strip the brackets.
@@ -32,13 +34,21 @@ void Responder::settle(bool ok, const QByteArray &json) const {
     m_state->settle(ok, json);
 }
 
-void Responder::resolve(const QJsonValue &value) const { settle(true, jsonText(value)); }
+void Responder::resolve(const QJsonValue &value) const {
+    settle(true, jsonText(value));
+}
 
-void Responder::resolveJson(QByteArray json) const { settle(true, json); }
+void Responder::resolveJson(QByteArray json) const {
+    settle(true, json);
+}
 
-void Responder::reject(const QString &reason) const { settle(false, jsonText(reason)); }
+void Responder::reject(const QString &reason) const {
+    settle(false, jsonText(reason));
+}
 
-bool Responder::settled() const { return m_state->settled; }
+bool Responder::settled() const {
+    return m_state->settled;
+}
 
 Command syncCommand(const QString &name, QList<ArgSpec> args,
                     std::function<QJsonValue(const QJsonObject &args)> run) {
@@ -58,39 +68,51 @@ namespace {
 
 bool hasType(const QJsonValue &value, ArgType type) {
     switch (type) {
-    case ArgType::String: return value.isString();
-    case ArgType::Boolean: return value.isBool();
-    case ArgType::Number: return value.isDouble();
-    case ArgType::Integer: {
-        if (!value.isDouble())
-            return false;
-        const double number = value.toDouble();
-        return number == static_cast<double>(static_cast<qint64>(number));
-    }
-    case ArgType::Array: return value.isArray();
-    case ArgType::Object: return value.isObject();
-    case ArgType::Any: return true;
+        case ArgType::String:
+            return value.isString();
+        case ArgType::Boolean:
+            return value.isBool();
+        case ArgType::Number:
+            return value.isDouble();
+        case ArgType::Integer: {
+            if (!value.isDouble())
+                return false;
+            const double number = value.toDouble();
+            return number == static_cast<double>(static_cast<qint64>(number));
+        }
+        case ArgType::Array:
+            return value.isArray();
+        case ArgType::Object:
+            return value.isObject();
+        case ArgType::Any:
+            return true;
     }
     return false;
 }
 
 QString typeName(ArgType type) {
     switch (type) {
-    case ArgType::String: return QStringLiteral("a string");
-    case ArgType::Boolean: return QStringLiteral("a boolean");
-    case ArgType::Number: return QStringLiteral("a number");
-    case ArgType::Integer: return QStringLiteral("an integer");
-    case ArgType::Array: return QStringLiteral("an array");
-    case ArgType::Object: return QStringLiteral("an object");
-    case ArgType::Any: return QStringLiteral("a value");
+        case ArgType::String:
+            return QStringLiteral("a string");
+        case ArgType::Boolean:
+            return QStringLiteral("a boolean");
+        case ArgType::Number:
+            return QStringLiteral("a number");
+        case ArgType::Integer:
+            return QStringLiteral("an integer");
+        case ArgType::Array:
+            return QStringLiteral("an array");
+        case ArgType::Object:
+            return QStringLiteral("an object");
+        case ArgType::Any:
+            return QStringLiteral("a value");
     }
     return {};
 }
 
 }  // namespace
 
-QString validateArguments(const Command &command, const QString &fullName,
-                          const QJsonObject &args) {
+QString validateArguments(const Command &command, const QString &fullName, const QJsonObject &args) {
     for (const ArgSpec &spec : command.args) {
         const auto found = args.constFind(spec.name);
         const bool absent = found == args.constEnd() || found->isNull() || found->isUndefined();

@@ -65,7 +65,6 @@ Command syncCommand(const QString &name, QList<ArgSpec> args,
                     std::function<QJsonValue(const QJsonObject &args)> run);
 
 // The validation message for a call whose arguments break the command's ArgSpecs, or empty.
-QString validateArguments(const Command &command, const QString &fullName,
-                          const QJsonObject &args);
+QString validateArguments(const Command &command, const QString &fullName, const QJsonObject &args);
 
 }  // namespace tobrenn

@@ -1,5 +1,7 @@
 #include "command_registry.h"
 
+#include <stdexcept>
+
 namespace tobrenn {
 
 void CommandRegistry::addFacility(std::unique_ptr<Facility> facility) {
@@ -13,12 +15,18 @@ void CommandRegistry::addFacility(std::unique_ptr<Facility> facility) {
 
 void CommandRegistry::addCommand(Command command) {
     const QString name = command.name;
+    if (m_commands.contains(name))
+        throw std::logic_error(QStringLiteral("command %1 is registered twice").arg(name).toStdString());
     m_commands.insert(name, std::move(command));
 }
 
 const Command *CommandRegistry::find(const QString &fullName) const {
     const auto found = m_commands.constFind(fullName);
     return found == m_commands.constEnd() ? nullptr : &found.value();
+}
+
+QStringList CommandRegistry::names() const {
+    return m_commands.keys();
 }
 
 QStringList CommandRegistry::facilityNames() const {

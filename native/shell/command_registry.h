@@ -11,7 +11,8 @@
 namespace tobrenn {
 
 // Every command the bridge can reach: host commands by bare name, facility commands as
-// "<facility>|<command>". Facilities are kept, and so initialised, in the order added.
+// "<facility>|<command>". Facilities are kept, and so initialised, in the order added. A name
+// registered twice throws std::logic_error: the second would silently replace the first.
 class CommandRegistry final {
 public:
     CommandRegistry() = default;
@@ -22,6 +23,7 @@ public:
     void addCommand(Command command);
 
     const Command *find(const QString &fullName) const;
+    QStringList names() const;
     QStringList facilityNames() const;
 
 private:

@@ -14,8 +14,8 @@ const EmbeddedAsset *findAsset(std::span<const EmbeddedAsset> assets, const QStr
                 return &asset;
         return nullptr;
     };
-    const QString path = requestPath.isEmpty() || requestPath == u"/" ? QStringLiteral("/index.html")
-                                                                      : requestPath;
+    const QString path =
+        requestPath.isEmpty() || requestPath == u"/" ? QStringLiteral("/index.html") : requestPath;
     if (const EmbeddedAsset *asset = lookup(path))
         return asset;
     if (QFileInfo(path).suffix().isEmpty())

@@ -9,14 +9,20 @@
   let host = null;
   let nextCallId = 1;
   let nextToken = 1;
+  // Call ids start at 1 in every document; this token tells the host, and this document, which
+  // answers are its own.
+  const documentToken = Array.from(crypto.getRandomValues(new Uint32Array(4)), function (n) {
+    return n.toString(16);
+  }).join('-');
 
   function send(id, command, args) {
-    host.call(id, command, JSON.stringify(args === undefined ? {} : args));
+    host.call(documentToken, id, command, JSON.stringify(args === undefined ? {} : args));
   }
 
   new QWebChannel(qt.webChannelTransport, function (channel) {
     host = channel.objects.host;
-    host.settled.connect(function (id, ok, json) {
+    host.settled.connect(function (document, id, ok, json) {
+      if (document !== documentToken) return;
       const call = pending.get(id);
       if (!call) return;
       pending.delete(id);

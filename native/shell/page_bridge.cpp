@@ -16,18 +16,21 @@ PageBridge::PageBridge(const Bridge &bridge, EventHub &events, QString windowLab
     });
 }
 
-void PageBridge::call(int id, const QString &command, const QString &argsJson) {
+void PageBridge::call(const QString &document, int id, const QString &command, const QString &argsJson) {
+    // A document calls only once the one before it is gone.
+    m_document = document;
     QPointer<PageBridge> self(this);
-    const Responder responder([self, id](bool ok, const QByteArray &json) {
-        if (self)
-            Q_EMIT self->settled(id, ok, QString::fromUtf8(json));
+    const Responder responder([self, document, id](bool ok, const QByteArray &json) {
+        if (self && self->m_document == document)
+            Q_EMIT self->settled(document, id, ok, QString::fromUtf8(json));
     });
     QJsonParseError error{};
     const QJsonDocument args = QJsonDocument::fromJson(argsJson.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
-        return responder.reject(QStringLiteral("invalid args for command `%1`: %2").arg(command, error.errorString()));
-    m_bridge.call(m_windowLabel, command, args.isObject() ? QJsonValue(args.object()) : QJsonValue(args.array()),
-                  responder);
+        return responder.reject(
+            QStringLiteral("invalid args for command `%1`: %2").arg(command, error.errorString()));
+    m_bridge.call(m_windowLabel, command,
+                  args.isObject() ? QJsonValue(args.object()) : QJsonValue(args.array()), responder);
 }
 
 }  // namespace tobrenn

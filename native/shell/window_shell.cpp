@@ -67,11 +67,14 @@ WindowShell::~WindowShell() {
     m_profile.reset();
 }
 
-QWidget *WindowShell::window() const { return m_view.get(); }
+QWidget *WindowShell::window() const {
+    return m_view.get();
+}
 
 void WindowShell::show(const QString &page) {
-    m_view->setUrl(QUrl(QStringLiteral("%1://%2/%3").arg(QLatin1String(AssetSchemeHandler::kScheme),
-                                                          QLatin1String(AssetSchemeHandler::kHost), page)));
+    m_view->setUrl(QUrl(QStringLiteral("%1://%2/%3")
+                            .arg(QLatin1String(AssetSchemeHandler::kScheme),
+                                 QLatin1String(AssetSchemeHandler::kHost), page)));
     m_view->show();
 }
 

@@ -2,7 +2,9 @@
 #include "lib/host_commands.h"
 #include "shell/system_opener.h"
 #include "support/command_call.h"
+#include "support/path_scopes.h"
 
+#include <QDir>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -34,8 +36,8 @@ const Resolved kResolved[] = {
 TEST(DbInfo, resolvesLocaleCodesKeepingLettersAsTyped) {
     for (const Resolved &row : kResolved) {
         SCOPED_TRACE(row.initial);
-        EXPECT_EQ(resolveDbInfo(QString::fromUtf8(row.initial), row.isCommon,
-                                QStringLiteral("zefira"), QStringLiteral("common")),
+        EXPECT_EQ(resolveDbInfo(QString::fromUtf8(row.initial), row.isCommon, QStringLiteral("zefira"),
+                                QStringLiteral("common")),
                   row.expected);
     }
     // The tools name the common database without a locale code; it must be the same file.
@@ -45,28 +47,25 @@ TEST(DbInfo, resolvesLocaleCodesKeepingLettersAsTyped) {
 
 TEST(DbInfo, refusesCodesOfAnotherShapeNamingThemUnchanged) {
     // "fr-fr\n" would pass a pattern anchored with a plain "$".
-    for (const char *initial :
-         {"eng-en", "en_en", "en-", "en-abcde", "french", "", "fr-fr\n", "fr-fé"}) {
+    for (const char *initial : {"eng-en", "en_en", "en-", "en-abcde", "french", "", "fr-fr\n", "fr-fé"}) {
         const QString code = QString::fromUtf8(initial);
         SCOPED_TRACE(initial);
         try {
             resolveDbInfo(code, false, QStringLiteral("zefira"), QStringLiteral("common"));
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument &error) {
-            EXPECT_EQ(
-                QString::fromUtf8(error.what()),
-                QStringLiteral("Invalid format: %1 must be in the format 'AA-AA{BC}'").arg(code));
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                      QStringLiteral("Invalid format: %1 must be in the format 'AA-AA{BC}'").arg(code));
         }
     }
 }
 
 TEST(DbInfo, commandAnswersTheRecordAsJson) {
-    const QList<Command> commands = hostCommands(SystemOpener());
-    const auto result = test::call(test::commandNamed(commands, QStringLiteral("resolve_db_info")),
-                                   {{"initial", "fr-fr"},
-                                    {"isCommon", true},
-                                    {"appDbName", "zefira"},
-                                    {"commonDbName", "common"}});
+    const QList<Command> commands =
+        hostCommands(SystemOpener(), {test::scopeOver(QDir::tempPath()), test::scopeOver(QDir::tempPath())});
+    const auto result = test::call(
+        test::commandNamed(commands, QStringLiteral("resolve_db_info")),
+        {{"initial", "fr-fr"}, {"isCommon", true}, {"appDbName", "zefira"}, {"commonDbName", "common"}});
     ASSERT_TRUE(result.ok) << result.error().toStdString();
     EXPECT_EQ(result.value.toObject(), (QJsonObject{{"subdir", "common"},
                                                     {"lang", "fr"},
@@ -74,13 +73,10 @@ TEST(DbInfo, commandAnswersTheRecordAsJson) {
                                                     {"dbpath", "common/common.db"},
                                                     {"is_common", true}}));
 
-    const auto refused = test::call(test::commandNamed(commands, QStringLiteral("resolve_db_info")),
-                                    {{"initial", "french"},
-                                     {"isCommon", false},
-                                     {"appDbName", "zefira"},
-                                     {"commonDbName", "common"}});
-    EXPECT_EQ(refused.error(),
-              QStringLiteral("Invalid format: french must be in the format 'AA-AA{BC}'"));
+    const auto refused = test::call(
+        test::commandNamed(commands, QStringLiteral("resolve_db_info")),
+        {{"initial", "french"}, {"isCommon", false}, {"appDbName", "zefira"}, {"commonDbName", "common"}});
+    EXPECT_EQ(refused.error(), QStringLiteral("Invalid format: french must be in the format 'AA-AA{BC}'"));
 }
 
 }  // namespace

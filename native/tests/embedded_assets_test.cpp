@@ -34,9 +34,14 @@ TEST(EmbeddedAssets, findsFilesAndAnswersRoutesWithTheIndex) {
         const char *request;
         const char *served;  // nullptr: not found
     } cases[] = {
-        {"/index.html", "/index.html"},  {"/", "/index.html"},        {"", "/index.html"},
-        {"/assets/main.js", "/assets/main.js"}, {"/sermons", "/index.html"}, {"/hymns/12", "/index.html"},
-        {"/missing.js", nullptr},        {"/images/flag.jpg", nullptr},
+        {"/index.html", "/index.html"},
+        {"/", "/index.html"},
+        {"", "/index.html"},
+        {"/assets/main.js", "/assets/main.js"},
+        {"/sermons", "/index.html"},
+        {"/hymns/12", "/index.html"},
+        {"/missing.js", nullptr},
+        {"/images/flag.jpg", nullptr},
     };
     for (const auto &c : cases) {
         const EmbeddedAsset *asset = findAsset(kAssets, QString::fromUtf8(c.request));

@@ -1,4 +1,6 @@
 #include "lib/provisioning.h"
+#include "core/log.h"
+#include "support/captured_log.h"
 #include "support/command_call.h"
 #include "support/test_files.h"
 
@@ -14,6 +16,11 @@
 
 #include <system_error>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <csignal>
+#endif
+
 namespace tobrenn {
 namespace {
 
@@ -27,21 +34,22 @@ const QString kNormal = QStringLiteral("🔁 App started normally (no migration 
 const QString kMigrated = QStringLiteral("✅ Databases migrated successfully!");
 const QString kRan = QStringLiteral("should run migration: true");
 const QString kSkipped = QStringLiteral("should run migration: false");
+const QString kFailed =
+    QStringLiteral("⚠️ Provisioning failed; it will be tried again at the next start");
+const QString kNotAFile = QStringLiteral("⚠️ version.txt is not a file, skipping migration");
 
 QString noSuchFile() {
-    return QString::fromStdString(
-        std::make_error_code(std::errc::no_such_file_or_directory).message());
+    return QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message());
 }
 
 // Every file under a folder with its contents and modification time.
 QMap<QString, QPair<QByteArray, QDateTime>> snapshot(const QString &folder) {
     QMap<QString, QPair<QByteArray, QDateTime>> files;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
-        files.insert(info.filePath(), {info.isFile() ? readFile(info.filePath()) : QByteArray(),
-                                       info.lastModified()});
+        files.insert(info.filePath(),
+                     {info.isFile() ? readFile(info.filePath()) : QByteArray(), info.lastModified()});
     }
     return files;
 }
@@ -61,45 +69,40 @@ protected:
                    : install + QStringLiteral("/resources/%1/zefira_%1.db").arg(locale);
     }
     QString target(const QString &locale) const {
-        return locale == QLatin1String("common")
-                   ? appData + QStringLiteral("/common/common.db")
-                   : appData + QStringLiteral("/%1/zefira_%1.db").arg(locale);
+        return locale == QLatin1String("common") ? appData + QStringLiteral("/common/common.db")
+                                                 : appData + QStringLiteral("/%1/zefira_%1.db").arg(locale);
     }
     QString marker() const { return appData + QStringLiteral("/version.txt"); }
 
     ProvisioningEnvironment environment(const QString &version = QStringLiteral("1.1.3")) {
-        ProvisioningEnvironment environment =
-            systemProvisioningEnvironment(version, appData, install);
-        environment.log = [this](const QString &line) { lines << line; };
-        return environment;
+        return systemProvisioningEnvironment(version, appData, install);
     }
     // Resolves like the system except for the resources named.
     ProvisioningEnvironment environmentMissing(const QStringList &unresolvable) {
         ProvisioningEnvironment environment = this->environment();
-        environment.resolveResource = [resolve = environment.resolveResource, unresolvable](
-                                          const QString &relative) -> std::optional<QString> {
+        environment.resolveResource = [resolve = environment.resolveResource,
+                                       unresolvable](const QString &relative) -> std::optional<QString> {
             return unresolvable.contains(relative) ? std::nullopt : resolve(relative);
         };
         return environment;
     }
 
-    QStringList provision(const ProvisioningEnvironment &environment) {
-        lines.clear();
+    // The lines it logged.
+    static QStringList provision(const ProvisioningEnvironment &environment) {
+        const test::CapturedLog log(logProvisioning());
         provisionDatabases(environment);
-        return lines;
+        return log.lines();
     }
     QStringList provision() { return provision(environment()); }
 
     void expectShipped(const QStringList &locales) const {
         for (const QString &locale : locales)
-            EXPECT_EQ(readFile(target(locale)), "shipped " + locale.toUtf8())
-                << locale.toStdString();
+            EXPECT_EQ(readFile(target(locale)), "shipped " + locale.toUtf8()) << locale.toStdString();
     }
 
     QTemporaryDir dir;
     const QString appData = dir.filePath(QStringLiteral("data/com.prophettobrenn.org"));
     const QString install = dir.filePath(QStringLiteral("install"));
-    QStringList lines;
 };
 
 TEST_F(ProvisioningTest, firstStartCopiesEveryShippedDatabaseAndWritesTheVersion) {
@@ -138,44 +141,106 @@ TEST_F(ProvisioningTest, comparesTheTrimmedMarkerWithTheVersionExactly) {
     }
 }
 
-TEST_F(ProvisioningTest, anUnreadableMarkerCountsAsChangedAndItsWriteFailureIsLogged) {
-    ASSERT_TRUE(QDir().mkpath(marker()));  // a folder where the file should be
+// A marker that could never be written made every start replace the databases.
+TEST_F(ProvisioningTest, aMarkerThatIsNotAFileSkipsProvisioningRatherThanRepeatIt) {
+    provision(environment(QStringLiteral("1.1.2")));
+    writeFile(target("fr"), "downloaded fr");
+    ASSERT_TRUE(QFile::remove(marker()));
+    ASSERT_TRUE(QDir().mkpath(marker() + "/planted"));  // a folder where the file should be
+    const auto before = snapshot(appData);
 
-    const QStringList logged = provision();
-    ASSERT_EQ(logged.size(), 4) << logged.join('\n').toStdString();
-    EXPECT_EQ(logged[0], kUpdated);
-    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("⚠️ Failed to update version.txt: ")));
-    EXPECT_GT(logged[1].size(), QStringLiteral("⚠️ Failed to update version.txt: ").size());
-    EXPECT_EQ(logged.mid(2), (QStringList{kMigrated, kRan}));
-    expectShipped(kLocales + QStringList{"common"});
+    for (int start = 0; start < 2; ++start)
+        EXPECT_EQ(provision(), (QStringList{kNotAFile, kSkipped}));
+    EXPECT_EQ(snapshot(appData), before);
 }
 
-TEST_F(ProvisioningTest, aMissingLocaleResourceIsSkippedAndTheRestProvisioned) {
+// A failed copy once still wrote the marker, and every later start trusted what was missing.
+TEST_F(ProvisioningTest, aMissingResourceLeavesTheMarkerForTheNextStartToTryAgain) {
+    writeFile(marker(), "1.1.2");
     writeFile(target("es"), "downloaded es");
     ASSERT_TRUE(QFile::remove(resource("es")));
 
     EXPECT_EQ(provision(environmentMissing({"resources/pt/zefira_pt.db"})),
               (QStringList{
-                  kFirstRun,
-                  QStringLiteral("⚠️ Failed to copy %1: %2").arg(resource("es"), noSuchFile()),
-                  QStringLiteral("⚠️ Resource for locale 'pt' not found, skipping"), kMigrated,
-                  kRan}));
+                  kUpdated, QStringLiteral("⚠️ Failed to copy %1: %2").arg(resource("es"), noSuchFile()),
+                  QStringLiteral("⚠️ Resource for locale 'pt' not found, skipping"), kFailed, kRan}));
     EXPECT_FALSE(QFile::exists(target("es")));  // the old copy goes even when the new one fails
     EXPECT_FALSE(QFile::exists(target("pt")));
     expectShipped({"fr", "en", "common"});
+    EXPECT_EQ(readFile(marker()), "1.1.2");
+
+    writeFile(resource("es"), "shipped es");
+    EXPECT_EQ(provision(), (QStringList{kUpdated, kMigrated, kRan}));
+    expectShipped(kLocales + QStringList{"common"});
     EXPECT_EQ(readFile(marker()), "1.1.3");
 }
 
-TEST_F(ProvisioningTest, aFailedCommonCopyIsLoggedAndTheVersionStillWritten) {
+TEST_F(ProvisioningTest, aFailedCopyOrAFolderThatCannotBeMadeIsTriedAgainAtTheNextStart) {
     ASSERT_TRUE(QFile::remove(resource("common")));
-
     EXPECT_EQ(provision(),
-              (QStringList{kFirstRun,
-                           QStringLiteral("⚠️ Failed to copy common.db: %1").arg(noSuchFile()),
-                           kMigrated, kRan}));
+              (QStringList{kFirstRun, QStringLiteral("⚠️ Failed to copy common.db: %1").arg(noSuchFile()),
+                           kFailed, kRan}));
     expectShipped(kLocales);
-    EXPECT_EQ(readFile(marker()), "1.1.3");
+    EXPECT_FALSE(QFile::exists(marker()));
+
+    writeFile(resource("common"), "shipped common");
+    ASSERT_TRUE(QFile::remove(target("en")) && QDir(appData).rmdir("en"));
+    writeFile(appData + "/en", "a file where the folder should be");
+    const QStringList logged = provision();
+    ASSERT_EQ(logged.size(), 4) << logged.join('\n').toStdString();
+    EXPECT_EQ(logged[0], kFirstRun);
+    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("⚠️ Failed to copy %1: ").arg(resource("en"))))
+        << logged[1].toStdString();
+    EXPECT_EQ(logged.mid(2), (QStringList{kFailed, kRan}));
+    EXPECT_FALSE(QFile::exists(marker()));
+    expectShipped({"fr", "es", "pt", "common"});
 }
+
+#ifdef Q_OS_UNIX
+// Holds every file the process writes under `bytes` while it lives, as a full disk would.
+class FileSizeLimit final {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// A disk that filled during the copy once left a half common.db that the next start trusted.
+TEST_F(ProvisioningTest, aDiskThatFillsMidCopyLeavesNoHalfDatabaseAndNoMarker) {
+    writeFile(resource("common"), QByteArray(3 * 1024 * 1024, 'c'));
+    QStringList logged;
+    {
+        const FileSizeLimit fullDisk(1024 * 1024);
+        logged = provision();
+    }
+    ASSERT_EQ(logged.size(), 4) << logged.join('\n').toStdString();
+    EXPECT_EQ(logged[0], kFirstRun);
+    EXPECT_TRUE(logged[1].startsWith(QStringLiteral("⚠️ Failed to copy common.db: ")))
+        << logged[1].toStdString();
+    EXPECT_EQ(logged.mid(2), (QStringList{kFailed, kRan}));
+    EXPECT_FALSE(QFile::exists(target("common")));
+    EXPECT_EQ(QDir(appData + "/common").entryList(QDir::Files | QDir::Hidden), QStringList())
+        << "a temporary file stayed";
+    EXPECT_FALSE(QFile::exists(marker()));
+
+    EXPECT_EQ(provision(), (QStringList{kFirstRun, kMigrated, kRan}));
+    EXPECT_EQ(readFile(target("common")), QByteArray(3 * 1024 * 1024, 'c'));
+}
+#endif
 
 TEST_F(ProvisioningTest, anUnresolvableCommonResourceEndsTheStepBeforeTheVersionIsWritten) {
     writeFile(target("common"), "downloaded common");
@@ -183,8 +248,7 @@ TEST_F(ProvisioningTest, anUnresolvableCommonResourceEndsTheStepBeforeTheVersion
 
     EXPECT_EQ(provision(environment),
               (QStringList{kFirstRun,
-                           QStringLiteral(
-                               "⚠️ common.db resource not found, skipping common database")}));
+                           QStringLiteral("⚠️ common.db resource not found, skipping common database")}));
     expectShipped(kLocales);
     EXPECT_FALSE(QFile::exists(target("common")));
     EXPECT_FALSE(QFile::exists(marker()));
@@ -207,28 +271,26 @@ TEST_F(ProvisioningTest, anUpdateReplacesShippedLanguagesAndLeavesDownloadedOnes
 TEST_F(ProvisioningTest, anUnknownApplicationDataFolderSkipsEverything) {
     ProvisioningEnvironment environment = this->environment();
     environment.appDataDir = []() -> QString { throw std::runtime_error("no home folder"); };
-    EXPECT_EQ(provision(environment),
-              QStringList{QStringLiteral(
-                  "⚠️ Failed to get app data dir: no home folder, skipping migration")});
+    EXPECT_EQ(
+        provision(environment),
+        QStringList{QStringLiteral("⚠️ Failed to get app data dir: no home folder, skipping migration")});
 
-    environment = systemProvisioningEnvironment(QStringLiteral("1.1.3"), QString(), install);
-    environment.log = [this](const QString &line) { lines << line; };
-    const QStringList logged = provision(environment);
+    const QStringList logged =
+        provision(systemProvisioningEnvironment(QStringLiteral("1.1.3"), QString(), install));
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].startsWith(QStringLiteral("⚠️ Failed to get app data dir: ")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("data"))));
 }
 
 TEST(SystemProvisioningEnvironment, resolvesResourcesInsideTheProgramFolderOnly) {
-    const auto resolve =
-        systemProvisioningEnvironment("1.1.3", "/data", "/opt/tobrenn").resolveResource;
+    const auto resolve = systemProvisioningEnvironment("1.1.3", "/data", "/opt/tobrenn").resolveResource;
     EXPECT_EQ(resolve("resources/fr/zefira_fr.db"),
               std::optional<QString>("/opt/tobrenn/resources/fr/zefira_fr.db"));
     for (const char *outside : {"resources/../../etc/passwd", "../secret.db", "..", "/etc/passwd"})
         EXPECT_EQ(resolve(QString::fromUtf8(outside)), std::nullopt) << outside;
-    EXPECT_EQ(systemProvisioningEnvironment("1.1.3", "/data", "")
-                  .resolveResource("resources/common/common.db"),
-              std::nullopt);
+    EXPECT_EQ(
+        systemProvisioningEnvironment("1.1.3", "/data", "").resolveResource("resources/common/common.db"),
+        std::nullopt);
 }
 
 }  // namespace

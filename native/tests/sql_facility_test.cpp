@@ -1,7 +1,9 @@
 #include "shell/facilities/sql_facility.h"
 #include "support/command_call.h"
+#include "support/path_scopes.h"
 #include "support/sqlite_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -19,26 +21,27 @@ class SqlFacilityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        test::createDatabase(
-            path, {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)"),
-                   QStringLiteral("INSERT INTO verses VALUES (1, 'first'), (2, 'second')")});
+        test::createDatabase(path, {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)"),
+                                    QStringLiteral("INSERT INTO verses VALUES (1, 'first'), (2, 'second')")});
     }
 
     test::CallResult run(const char *command, const QJsonObject &args) {
-        return test::call(test::commandNamed(commands, QString::fromLatin1(command)), args);
+        return runOn(commands, command, args);
+    }
+
+    static test::CallResult runOn(const QList<Command> &own, const char *command, const QJsonObject &args) {
+        return test::call(test::commandNamed(own, QString::fromLatin1(command)), args);
     }
 
     // Rows of a select that is expected to succeed.
     QJsonArray select(const QString &query, const QJsonArray &values = {}) {
-        const test::CallResult result =
-            run("select", {{"db", db}, {"query", query}, {"values", values}});
+        const test::CallResult result = run("select", {{"db", db}, {"query", query}, {"values", values}});
         EXPECT_TRUE(result.ok) << result.error().toStdString();
         return result.value.toArray();
     }
 
     // One column of the first row.
-    QJsonValue selectValue(const QString &query, const char *column,
-                           const QJsonArray &values = {}) {
+    QJsonValue selectValue(const QString &query, const char *column, const QJsonArray &values = {}) {
         const QJsonArray rows = select(query, values);
         return rows.isEmpty() ? QJsonValue(QJsonValue::Undefined)
                               : rows.first().toObject().value(QLatin1String(column));
@@ -50,10 +53,8 @@ protected:
         ASSERT_EQ(loaded.value, QJsonValue(db));
     }
 
-    test::CallResult openStream(const QString &stream, const QString &query,
-                                const QJsonArray &values = {}) {
-        return run("stream_open",
-                   {{"db", db}, {"query", query}, {"values", values}, {"stream", stream}});
+    test::CallResult openStream(const QString &stream, const QString &query, const QJsonArray &values = {}) {
+        return run("stream_open", {{"db", db}, {"query", query}, {"values", values}, {"stream", stream}});
     }
 
     test::CallResult next(const QString &stream, int rows = 10) {
@@ -67,7 +68,7 @@ protected:
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("content.db"));
     const QString db = QStringLiteral("sqlite:") + path;
-    SqlFacility facility;
+    SqlFacility facility{test::scopeOver(dir.path())};
     const QList<Command> commands = facility.commands();
 };
 
@@ -78,16 +79,14 @@ TEST_F(SqlFacilityTest, rowsKeepTheEngineTypesUnderTheirColumnNames) {
         "9007199254740993 AS beyondDouble"));
     ASSERT_EQ(rows.size(), 1);
     const QJsonObject row = rows.first().toObject();
-    EXPECT_EQ(row.keys(),
-              (QStringList{"absent", "beyondDouble", "bytes", "real", "text", "whole"}));
+    EXPECT_EQ(row.keys(), (QStringList{"absent", "beyondDouble", "bytes", "real", "text", "whole"}));
     EXPECT_EQ(row["whole"].toVariant().typeId(), QMetaType::LongLong);
     EXPECT_EQ(row["whole"].toInteger(), 42);
     EXPECT_EQ(row["real"].toVariant().typeId(), QMetaType::Double);
     EXPECT_EQ(row["real"].toDouble(), 2.5);
     EXPECT_EQ(row["text"], QJsonValue("verse"));
     EXPECT_TRUE(row["absent"].isNull());
-    EXPECT_EQ(row["bytes"],
-              QJsonValue(QString::fromLatin1(QByteArray("\x00\xff\x10", 3).toBase64())));
+    EXPECT_EQ(row["bytes"], QJsonValue(QString::fromLatin1(QByteArray("\x00\xff\x10", 3).toBase64())));
     EXPECT_EQ(row["beyondDouble"].toInteger(), Q_INT64_C(9007199254740993));
 }
 
@@ -123,9 +122,8 @@ TEST_F(SqlFacilityTest, bindsEachJsonValueAsTheMatchingSqliteType) {
     }
     EXPECT_EQ(selectValue(QStringLiteral("SELECT ?2 || ?1 AS joined"), "joined", {"a", "b"}),
               QJsonValue("ba"));
-    EXPECT_EQ(
-        selectValue(QStringLiteral("SELECT content FROM verses WHERE number = ?"), "content", {2}),
-        QJsonValue("second"));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT content FROM verses WHERE number = ?"), "content", {2}),
+              QJsonValue("second"));
     EXPECT_EQ(selectValue(QStringLiteral("SELECT count(*) AS n FROM verses"), "n"), QJsonValue(2));
 }
 
@@ -135,8 +133,7 @@ TEST_F(SqlFacilityTest, refusesValuesThatCannotBeBound) {
         const test::CallResult result =
             run("select", {{"db", db}, {"query", "SELECT ?1, ?2"}, {"values", values}});
         EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.error().contains(QLatin1String(expected)))
-            << result.error().toStdString();
+        EXPECT_TRUE(result.error().contains(QLatin1String(expected))) << result.error().toStdString();
     };
     refuse({1, QJsonArray{2}}, "position 2 is an array");
     refuse({QJsonObject{{"a", 1}}, 2}, "position 1 is an object");
@@ -160,16 +157,14 @@ TEST_F(SqlFacilityTest, refusesATextHoldingMoreThanOneStatementWithoutRunningAny
 
 TEST_F(SqlFacilityTest, executeReportsChangedRowsAndTheLastInsertedId) {
     loadDatabase();
-    const test::CallResult inserted =
-        run("execute", {{"db", db},
-                        {"query", "INSERT INTO verses VALUES (?1, ?2)"},
-                        {"values", QJsonArray{3, "third"}}});
+    const test::CallResult inserted = run(
+        "execute",
+        {{"db", db}, {"query", "INSERT INTO verses VALUES (?1, ?2)"}, {"values", QJsonArray{3, "third"}}});
     ASSERT_TRUE(inserted.ok) << inserted.error().toStdString();
     EXPECT_EQ(inserted.value.toObject(), (QJsonObject{{"rowsAffected", 1}, {"lastInsertId", 3}}));
 
-    const test::CallResult updated =
-        run("execute",
-            {{"db", db}, {"query", "UPDATE verses SET content = upper(content) WHERE number < 3"}});
+    const test::CallResult updated = run(
+        "execute", {{"db", db}, {"query", "UPDATE verses SET content = upper(content) WHERE number < 3"}});
     ASSERT_TRUE(updated.ok) << updated.error().toStdString();
     EXPECT_EQ(updated.value["rowsAffected"], QJsonValue(2));
 }
@@ -181,14 +176,126 @@ TEST_F(SqlFacilityTest, loadRefusesMissingFilesAndRelativePathsWithoutCreatingAn
     EXPECT_TRUE(result.error().contains(missing)) << result.error().toStdString();
     EXPECT_FALSE(QFile::exists(missing));
 
-    for (const char *name : {"sqlite:content.db", "sqlite::memory:", "sqlite:", "file:/tmp/x.db"}) {
-        const test::CallResult refused = run("load", {{"db", name}});
-        EXPECT_FALSE(refused.ok) << name;
-        EXPECT_TRUE(refused.error().contains(QLatin1String("sqlite:<absolute path>")))
-            << refused.error().toStdString();
+    const struct {
+        const char *db;
+        const char *refusal;
+    } refusedNames[] = {
+        {"sqlite:content.db", "path must be absolute"},
+        {"sqlite::memory:", "path must be absolute"},
+        {"sqlite:", "path must be absolute"},
+        {"sqlite:file:/tmp/x.db?vfs=unix-none", "path must be absolute"},
+        {"file:/tmp/x.db", "sqlite:<absolute path>"},
+        {"sqlite:/etc/hosts", "forbidden path"},
+    };
+    for (const auto &c : refusedNames) {
+        const test::CallResult refused = run("load", {{"db", c.db}});
+        EXPECT_FALSE(refused.ok) << c.db;
+        EXPECT_TRUE(refused.error().contains(QLatin1String(c.refusal))) << refused.error().toStdString();
     }
     EXPECT_FALSE(run("select", {{"db", "sqlite:" + missing}, {"query", "SELECT 1"}}).ok);
 }
+
+// A page once made the host jump to an address it chose (fts3_tokenizer), leaked a code address,
+// wrote a copy of a database anywhere (VACUUM INTO) and wrote into other files (ATTACH).
+TEST_F(SqlFacilityTest, refusesSqlThatReachesPastItsDatabase) {
+    loadDatabase();
+    const QString other = dir.filePath(QStringLiteral("other.db"));
+    test::createDatabase(other, {QStringLiteral("CREATE TABLE notes (text TEXT)")});
+    const QString copy = dir.filePath(QStringLiteral("copy.db"));
+    const QString fresh = dir.filePath(QStringLiteral("fresh.db"));
+    const struct {
+        const char *command;
+        QString query;
+        QJsonArray values;
+    } cases[] = {
+        {"select", "SELECT hex(fts3_tokenizer('simple')) AS address", {}},
+        {"select", "SELECT fts3_tokenizer('evil', x'4141414141414141')", {}},
+        {"select", "SELECT hex(fts3_tokenizer(?1)) AS address", {"simple"}},
+        {"select",
+         "SELECT fts3_tokenizer(?1, ?2)",
+         {"evil", "AAAAAAAA"}},  // bound: past the engine's own switch
+        {"stream_open", "SELECT FTS3_TOKENIZER(?1, ?2)", {"evil", "AAAAAAAA"}},
+        {"execute", "SELECT load_extension(?1)", {"/tmp/evil.so"}},
+        {"execute", "ATTACH ?1 AS other", {other}},
+        {"execute", QStringLiteral("ATTACH '%1' AS fresh").arg(fresh), {}},
+        {"select", "DETACH main", {}},
+        {"execute", "VACUUM INTO ?1", {copy}},
+        {"execute", QStringLiteral("VACUUM INTO '%1'").arg(copy), {}},
+        {"execute", "VACUUM", {}},
+        {"execute", "PRAGMA hard_heap_limit = 1", {}},  // would starve every connection of the process
+        {"execute", "PRAGMA temp_store_directory = '/tmp'", {}},
+        {"execute", "PRAGMA writable_schema = ON", {}},
+        {"select", "SELECT name FROM pragma_table_list", {}},
+    };
+    for (const auto &c : cases) {
+        const test::CallResult result =
+            run(c.command, {{"db", db}, {"query", c.query}, {"values", c.values}, {"stream", "s"}});
+        EXPECT_FALSE(result.ok) << c.command << ": " << c.query.toStdString();
+        EXPECT_TRUE(
+            result.error().contains(QLatin1String("authoriz")))  // "not authorized", "authorization denied"
+            << c.query.toStdString() << ": " << result.error().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(selectValue(QStringLiteral("SELECT count(*) AS n FROM verses"), "n"), QJsonValue(2));
+}
+
+// A statement that never ends once held the SQL thread, and with it every later call, for good.
+TEST_F(SqlFacilityTest, stopsAStatementThatRunsPastTheCallTimeAndServesTheNextCall) {
+    SqlFacility limited(test::scopeOver(dir.path()), {.callTime = std::chrono::milliseconds(200)});
+    const QList<Command> own = limited.commands();
+    const auto call = [&own](const char *name, const QJsonObject &args) { return runOn(own, name, args); };
+    ASSERT_TRUE(call("load", {{"db", db}}).ok);
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n");
+    const test::CallResult stopped = call("select", {{"db", db}, {"query", endless}});
+    EXPECT_EQ(stopped.error(), QStringLiteral("the statement was stopped after running for 200 ms"));
+    ASSERT_TRUE(call("stream_open", {{"db", db}, {"query", endless}, {"stream", "s"}}).ok);
+    EXPECT_FALSE(call("stream_next", {{"stream", "s"}, {"rows", 1}}).ok);
+    EXPECT_EQ(call("select", {{"db", db}, {"query", "SELECT count(*) AS n FROM verses"}}).value,
+              (QJsonArray{QJsonObject{{"n", 2}}}));
+}
+
+// randomblob(1e9) in a row, or in many, once grew one answer past the memory.
+TEST_F(SqlFacilityTest, refusesValuesAndAnswersPastTheirBound) {
+    loadDatabase();
+    const test::CallResult huge = run("select", {{"db", db}, {"query", "SELECT randomblob(1e9) AS b"}});
+    EXPECT_EQ(huge.error(), QStringLiteral("string or blob too big"));
+
+    SqlFacility limited(test::scopeOver(dir.path()), {.answerBytes = 100'000});
+    const QList<Command> own = limited.commands();
+    const auto call = [&own](const char *name, const QJsonObject &args) { return runOn(own, name, args); };
+    ASSERT_TRUE(call("load", {{"db", db}}).ok);
+    const QString rows = QStringLiteral(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
+        "SELECT x, hex(zeroblob(100)) AS filler FROM n");
+    EXPECT_TRUE(call("select", {{"db", db}, {"query", rows}})
+                    .error()
+                    .startsWith("the answer grew past 100000 bytes"));
+    ASSERT_TRUE(call("stream_open", {{"db", db}, {"query", rows}, {"stream", "s"}}).ok);
+    EXPECT_EQ(call("stream_next", {{"stream", "s"}, {"rows", 100}}).value["rows"].toArray().size(), 100);
+    EXPECT_FALSE(call("stream_next", {{"stream", "s"}, {"rows", 1000}}).ok);
+}
+
+#ifdef Q_OS_LINUX
+// A page that loads file after file once used up the process's file descriptors.
+TEST_F(SqlFacilityTest, keepsABoundedNumberOfDatabasesOpenAndReopensTheOthersWhenUsed) {
+    const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+    const qsizetype before = openFiles();
+    QStringList loaded;
+    for (int n = 0; n < 40; ++n) {
+        const QString file = dir.filePath(QStringLiteral("db%1.db").arg(n));
+        test::createDatabase(file, {QStringLiteral("CREATE TABLE t (n INTEGER)"),
+                                    QStringLiteral("INSERT INTO t VALUES (%1)").arg(n)});
+        loaded << QStringLiteral("sqlite:") + file;
+        ASSERT_TRUE(run("load", {{"db", loaded.last()}}).ok);
+    }
+    EXPECT_LE(openFiles() - before, qsizetype(SqlFacility::kMaxOpenConnections));
+    for (int n = 0; n < 40; ++n)
+        EXPECT_EQ(run("select", {{"db", loaded[n]}, {"query", "SELECT n FROM t"}}).value,
+                  (QJsonArray{QJsonObject{{"n", n}}}));
+}
+#endif
 
 TEST_F(SqlFacilityTest, servesOnlyLoadedDatabasesUntilClosed) {
     const test::CallResult early = run("select", {{"db", db}, {"query", "SELECT 1"}});
@@ -212,9 +319,8 @@ TEST_F(SqlFacilityTest, aFileRenamedOverTheLoadedOneIsServedFresh) {
               QJsonValue("first"));
 
     const QString replacement = dir.filePath(QStringLiteral("download.tmp"));
-    test::createDatabase(replacement,
-                         {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)"),
-                          QStringLiteral("INSERT INTO verses VALUES (1, 'updated')")});
+    test::createDatabase(replacement, {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)"),
+                                       QStringLiteral("INSERT INTO verses VALUES (1, 'updated')")});
     std::filesystem::rename(replacement.toStdString(), path.toStdString());
 
     EXPECT_EQ(selectValue(QStringLiteral("SELECT content FROM verses WHERE number = 1"), "content"),
@@ -225,14 +331,12 @@ TEST_F(SqlFacilityTest, aDeletedFileIsNotServedNorRecreatedUntilItIsBack) {
     loadDatabase();
     ASSERT_TRUE(QFile::remove(path));
 
-    const test::CallResult gone =
-        run("select", {{"db", db}, {"query", "SELECT count(*) AS n FROM verses"}});
+    const test::CallResult gone = run("select", {{"db", db}, {"query", "SELECT count(*) AS n FROM verses"}});
     EXPECT_FALSE(gone.ok);
     EXPECT_EQ(gone.error(), QStringLiteral("database file %1 does not exist").arg(path));
     EXPECT_FALSE(QFile::exists(path));
 
-    test::createDatabase(path,
-                         {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)")});
+    test::createDatabase(path, {QStringLiteral("CREATE TABLE verses (number INTEGER, content TEXT)")});
     EXPECT_EQ(selectValue(QStringLiteral("SELECT count(*) AS n FROM verses"), "n"), QJsonValue(0));
 }
 
@@ -324,10 +428,11 @@ TEST_F(SqlFacilityTest, streamOpenRefusesWhatSelectRefusesWithTheSameText) {
 TEST_F(SqlFacilityTest, aStepErrorRejectsTheChunkAndClosesTheStream) {
     loadDatabase();
     // abs() of the smallest integer overflows, on the third row only.
-    ASSERT_TRUE(openStream("s", QStringLiteral("SELECT CASE WHEN x < 3 THEN x "
-                                               "ELSE abs(-9223372036854775807 - 1) END AS v "
-                                               "FROM (%1)")
-                                    .arg(kSevenRows),
+    ASSERT_TRUE(openStream("s",
+                           QStringLiteral("SELECT CASE WHEN x < 3 THEN x "
+                                          "ELSE abs(-9223372036854775807 - 1) END AS v "
+                                          "FROM (%1)")
+                               .arg(kSevenRows),
                            {7})
                     .ok);
     EXPECT_TRUE(next("s", 1).ok);
@@ -344,7 +449,10 @@ TEST_F(SqlFacilityTest, closingTheDatabaseOrReopeningItsFileFinalisesItsStreams)
         const char *what;
         std::function<void()> act;
     } cases[] = {
-        {"close of the database", [&] { run("close", {{"db", db}}); }},
+        {"close of the database",
+         [&] {
+             run("close", {{"db", db}});
+         }},
         {"close of every database", [&] { run("close", {}); }},
         {"file renamed over",
          [&] {
@@ -392,8 +500,8 @@ TEST_F(SqlFacilityTest, answersComeLaterOnTheCallingThreadInCallOrder) {
         const int call = calls++;
         test::commandNamed(commands, QString::fromLatin1(command))
             .handler(args, Responder([&answers, call](bool ok, const QByteArray &json) {
-                         answers.append({call, QThread::currentThread() == qApp->thread(),
-                                         test::settledWith(ok, json)});
+                         answers.append(
+                             {call, QThread::currentThread() == qApp->thread(), test::settledWith(ok, json)});
                      }));
     };
     start("load", {{"db", db}});
@@ -436,14 +544,14 @@ TEST_F(SqlFacilityTest, theMainThreadRunsOnWhileASelectWaitsOnTheWorker) {
 
 // Going away must neither wait for the queue nor answer through a facility that is gone.
 TEST_F(SqlFacilityTest, goesWithAStreamOpenAndCallsStillQueued) {
-    auto doomed = std::make_unique<SqlFacility>();
+    auto doomed = std::make_unique<SqlFacility>(test::scopeOver(dir.path()));
     const QList<Command> own = doomed->commands();
     const auto named = [&](const char *name) -> const Command & {
         return test::commandNamed(own, QString::fromLatin1(name));
     };
     ASSERT_TRUE(test::call(named("load"), {{"db", db}}).ok);
-    ASSERT_TRUE(test::call(named("stream_open"), {{"db", db}, {"query", kSevenRows},
-                                                  {"values", QJsonArray{7}}, {"stream", "s"}})
+    ASSERT_TRUE(test::call(named("stream_open"),
+                           {{"db", db}, {"query", kSevenRows}, {"values", QJsonArray{7}}, {"stream", "s"}})
                     .ok);
     int answers = 0;
     for (int call = 0; call < 20; ++call)

@@ -1,8 +1,10 @@
+#include "core/sqlite/sqlite_statement.h"
 #include "core/sqlite/sqlite_database.h"
 #include "core/sqlite/sqlite_error.h"
-#include "core/sqlite/sqlite_statement.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -90,9 +92,9 @@ TEST(SqliteStatement, runsAgainWithNewValues) {
         insert.bind(1, x);
         insert.run();
     }
-    EXPECT_EQ(parsedRows(writtenRows(
-                  database, QStringLiteral("SELECT count(*) AS n, sum(x) AS total FROM t"))),
-              (QJsonArray{QJsonObject{{"n", 3}, {"total", 7}}}));
+    EXPECT_EQ(
+        parsedRows(writtenRows(database, QStringLiteral("SELECT count(*) AS n, sum(x) AS total FROM t"))),
+        (QJsonArray{QJsonObject{{"n", 3}, {"total", 7}}}));
 }
 
 // The page must read what it read before: the text equals, byte for byte, what Qt's writer made
@@ -121,8 +123,7 @@ TEST(SqliteStatement, writesEachValueAsQtWroteTheRowObject) {
         {"''", ""},
         {"'verse'", "verse"},
         {"'say \"amen\" \\ then'", "say \"amen\" \\ then"},
-        {"char(0, 1, 8, 9, 10, 12, 13, 31, 127)",
-         QString::fromUtf16(u"\0\x01\b\t\n\f\r\x1f\x7f", 9)},
+        {"char(0, 1, 8, 9, 10, 12, 13, 31, 127)", QString::fromUtf16(u"\0\x01\b\t\n\f\r\x1f\x7f", 9)},
         {"'é ✝ 😀'", "é ✝ 😀"},
         {"char(8232, 65279)", QString::fromUtf16(u"\u2028\ufeff")},
         {"CAST(x'efbbbf61' AS TEXT)", "a"},  // QString::fromUtf8 drops a leading byte-order mark
@@ -157,12 +158,29 @@ TEST(SqliteStatement, keysRowsByColumnNamesWrittenAsJsonAndTheLastOfARepeatedNam
         "5 AS twice, 6 AS twice, 7 AS \"é ✝\"");
     const QByteArray json = writtenRows(database, query);
     EXPECT_EQ(json, qtWrittenRows(database, query));
-    EXPECT_EQ(parsedRows(json), (QJsonArray{QJsonObject{{"", 1},
-                                                        {"a\"b", 2},
-                                                        {"back\\slash", 3},
-                                                        {"line\nbreak", 4},
-                                                        {"twice", 6},
-                                                        {"é ✝", 7}}}));
+    EXPECT_EQ(parsedRows(json),
+              (QJsonArray{QJsonObject{
+                  {"", 1}, {"a\"b", 2}, {"back\\slash", 3}, {"line\nbreak", 4}, {"twice", 6}, {"é ✝", 7}}}));
+}
+
+// Every connection, the tools' too: the two-argument fts3_tokenizer once let SQL set a pointer the
+// engine jumps to, and a "file:" name reaches options (vfs, mode=rwc) past the caller's checks.
+TEST(SqliteDatabase, opensPlainFileNamesWithTheRiskyEngineSwitchesOff) {
+    const SqliteDatabase database = memoryDatabase();
+    try {
+        SqliteStatement(database, QStringLiteral("SELECT fts3_tokenizer('evil', x'4141414141414141')")).run();
+        ADD_FAILURE() << "a tokenizer pointer was taken";
+    } catch (const SqliteError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("fts3tokenize disabled"));
+    }
+    SqliteStatement leak(database, QStringLiteral("SELECT fts3_tokenizer('simple') AS address"));
+    ASSERT_TRUE(leak.step());
+    EXPECT_TRUE(leak.value(0).isNull()) << "a code address leaked";
+
+    const QString uri = QStringLiteral("file:%1/created-by-uri.db?mode=rwc").arg(QDir::tempPath());
+    using Flag = SqliteDatabase::OpenFlag;
+    EXPECT_THROW(SqliteDatabase::open(uri, Flag::ReadWrite | Flag::Create), SqliteError);
+    EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/created-by-uri.db")));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "config/updater.h"
 #include "content_server.h"
 #include "shell/event_hub.h"
-#include "shell/facilities/updater_facility.h"
-#include "shell/updater/directory_swap.h"
-#include "shell/updater/tree_archive.h"
-#include "shell/updater/update_error.h"
 #include "support/updater_fixture.h"
+#include "updater/directory_swap.h"
+#include "updater/tree_archive.h"
+#include "updater/update_error.h"
+#include "updater/updater_facility.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -28,15 +28,13 @@ const QString kProgram = QStringLiteral("prophet-tobrenn");
 // snapshots mean the tree was left exactly as it was.
 std::map<QString, QString> snapshot(const QString &root) {
     std::map<QString, QString> tree;
-    QDirIterator entries(root,
-                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         const QFileInfo entry(entries.next());
         const QString what = entry.isSymLink() ? QStringLiteral("link to ") + entry.symLinkTarget()
-                             : entry.isDir()
-                                 ? QStringLiteral("folder")
-                                 : QString::fromLatin1(test::readAll(entry.filePath()).toHex());
+                             : entry.isDir()   ? QStringLiteral("folder")
+                                               : QString::fromLatin1(test::readAll(entry.filePath()).toHex());
         tree[QDir(root).relativeFilePath(entry.filePath())] =
             what + QStringLiteral(" mode ") + QString::number(int(entry.permissions()), 16);
     }
@@ -44,8 +42,7 @@ std::map<QString, QString> snapshot(const QString &root) {
 }
 
 QStringList siblingsOf(const QString &folder) {
-    return QFileInfo(folder).dir().entryList(QDir::AllEntries | QDir::Hidden |
-                                             QDir::NoDotAndDotDot);
+    return QFileInfo(folder).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 const QList<TarEntry> kNewTree = {
@@ -66,29 +63,23 @@ protected:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         test::writeAll(QDir(m_installed).filePath(QStringLiteral("resources/common/common.db")),
                        "old common");
-        test::writeAll(QDir(m_installed).filePath(QStringLiteral("resources/old-only.txt")),
-                       "gone after");
+        test::writeAll(QDir(m_installed).filePath(QStringLiteral("resources/old-only.txt")), "gone after");
         m_before = snapshot(m_installed);
 
         m_server = std::make_unique<test::LoopbackServer>([this](httplib::Server &routes) {
             routes.Get("/manifest", [this](const httplib::Request &, httplib::Response &response) {
                 const QJsonObject manifest{
                     {"version", "1.2.0"},
-                    {"platforms",
-                     QJsonObject{{"linux-x86_64", QJsonObject{{"url", m_packageUrl},
-                                                              {"signature", m_signature}}}}}};
-                response.set_content(QJsonDocument(manifest).toJson().toStdString(),
-                                     "application/json");
+                    {"platforms", QJsonObject{{"linux-x86_64", QJsonObject{{"url", m_packageUrl},
+                                                                           {"signature", m_signature}}}}}};
+                response.set_content(QJsonDocument(manifest).toJson().toStdString(), "application/json");
             });
-            routes.Get("/package.tar.gz",
-                       [this](const httplib::Request &, httplib::Response &response) {
-                           const QByteArray bytes = test::readAll(packagePath());
-                           response.set_content(bytes.toStdString(), "application/gzip");
-                       });
+            routes.Get("/package.tar.gz", [this](const httplib::Request &, httplib::Response &response) {
+                const QByteArray bytes = test::readAll(packagePath());
+                response.set_content(bytes.toStdString(), "application/gzip");
+            });
             routes.Get("/missing.tar.gz",
-                       [](const httplib::Request &, httplib::Response &response) {
-                           response.status = 404;
-                       });
+                       [](const httplib::Request &, httplib::Response &response) { response.status = 404; });
         });
         m_packageUrl = m_server->url(QStringLiteral("/package.tar.gz"));
         m_updater = updaterAsking({m_server->url(QStringLiteral("/manifest"))});
@@ -148,24 +139,20 @@ TEST_F(UpdaterInstall, replacesTheInstalledTreeWithThePackagesReportingProgress)
 
     EXPECT_EQ(test::readAll(QDir(m_installed).filePath(kProgram)), "#!/bin/sh\necho 1.2.0\n");
     EXPECT_TRUE(QFileInfo(QDir(m_installed).filePath(kProgram)).isExecutable());
-    EXPECT_EQ(test::readAll(QDir(m_installed).filePath(QStringLiteral("resources/current"))),
-              "new common");
-    EXPECT_FALSE(
-        QFileInfo::exists(QDir(m_installed).filePath(QStringLiteral("resources/old-only.txt"))));
+    EXPECT_EQ(test::readAll(QDir(m_installed).filePath(QStringLiteral("resources/current"))), "new common");
+    EXPECT_FALSE(QFileInfo::exists(QDir(m_installed).filePath(QStringLiteral("resources/old-only.txt"))));
     EXPECT_EQ(siblingsOf(m_installed), QStringList{QStringLiteral("Prophet Tobrenn")});
 
     // Started with the length, the pieces adding up to it, then Finished.
     const qint64 size = QFileInfo(packagePath()).size();
     ASSERT_GE(m_progress.size(), 3);
     EXPECT_EQ(m_progress.first().toObject(),
-              (QJsonObject{{"event", "Started"},
-                           {"data", QJsonObject{{"contentLength", double(size)}}}}));
+              (QJsonObject{{"event", "Started"}, {"data", QJsonObject{{"contentLength", double(size)}}}}));
     EXPECT_EQ(m_progress.last().toObject(), (QJsonObject{{"event", "Finished"}}));
     qint64 received = 0;
     for (qsizetype i = 1; i + 1 < m_progress.size(); ++i) {
         EXPECT_EQ(m_progress[i][QStringLiteral("event")], QJsonValue("Progress"));
-        received +=
-            m_progress[i][QStringLiteral("data")][QStringLiteral("chunkLength")].toInteger();
+        received += m_progress[i][QStringLiteral("data")][QStringLiteral("chunkLength")].toInteger();
     }
     EXPECT_EQ(received, size);
 }
@@ -174,17 +161,15 @@ TEST_F(UpdaterInstall, downloadsFirstAndInstallsOnRequest) {
     publish(kNewTree, m_signer);
     EXPECT_EQ(run("download").error(),
               QStringLiteral("there is no update to download: `updater|check` found none"));
-    EXPECT_EQ(
-        run("install").error(),
-        QStringLiteral("there is no downloaded update to install: run `updater|download` first"));
+    EXPECT_EQ(run("install").error(),
+              QStringLiteral("there is no downloaded update to install: run `updater|download` first"));
 
     ASSERT_TRUE(run("check").ok);
     ASSERT_TRUE(run("download").ok);
     expectUntouched();  // kept, not installed yet
     const test::CallResult installed = run("install");
     ASSERT_TRUE(installed.ok) << installed.error().toStdString();
-    EXPECT_EQ(test::readAll(QDir(m_installed).filePath(QStringLiteral("resources/notes.txt"))),
-              "new notes");
+    EXPECT_EQ(test::readAll(QDir(m_installed).filePath(QStringLiteral("resources/notes.txt"))), "new notes");
     EXPECT_FALSE(run("install").ok);  // used up
 }
 
@@ -220,8 +205,7 @@ TEST_F(UpdaterInstall, aFailedUpdateLeavesTheInstalledTreeAsItWas) {
         {"an entry that leaves the tree", [&] { publish(escaping, m_signer); },
          QStringLiteral("the update package could not be unpacked: ")},
         {"no program", [&] { publish(withoutProgram, m_signer); },
-         QStringLiteral(
-             "the update could not be installed: the package holds no program `prophet-tobrenn`")},
+         QStringLiteral("the update could not be installed: the package holds no program `prophet-tobrenn`")},
         {"a package that is not there",
          [&] {
              publish(kNewTree, m_signer);
@@ -247,14 +231,12 @@ TEST_F(UpdaterInstall, aFailedUpdateLeavesTheInstalledTreeAsItWas) {
 
 TEST_F(UpdaterInstall, neverSwapsAwayABuildFolder) {
     publish(kNewTree, m_signer);
-    test::writeAll(QDir(m_installed).filePath(QStringLiteral("CMakeCache.txt")),
-                   "# build folder\n");
+    test::writeAll(QDir(m_installed).filePath(QStringLiteral("CMakeCache.txt")), "# build folder\n");
     m_before = snapshot(m_installed);
     ASSERT_TRUE(run("check").ok);
-    EXPECT_EQ(
-        run("download_and_install").error(),
-        QStringLiteral("the update could not be installed: the program runs from a build folder, "
-                       "not from an installed tree"));
+    EXPECT_EQ(run("download_and_install").error(),
+              QStringLiteral("the update could not be installed: the program runs from a build folder, "
+                             "not from an installed tree"));
     expectUntouched();
 }
 
@@ -275,19 +257,16 @@ QStringList configuredEndpointsAt(const QString &base) {
 TEST_F(UpdaterInstall, installsFromTheUpdateServerThroughTheConfiguredEndpoints) {
     // The update server fills in the package's address and signature from its folder.
     QTemporaryDir content, updates;
-    test::writeTarGz(updates.filePath(QStringLiteral("prophet-tobrenn-1.2.0-linux-x86_64.tar.gz")),
-                     kNewTree);
+    test::writeTarGz(updates.filePath(QStringLiteral("prophet-tobrenn-1.2.0-linux-x86_64.tar.gz")), kNewTree);
     test::writeAll(
         updates.filePath(QStringLiteral("prophet-tobrenn-1.2.0-linux-x86_64.tar.gz.minisig")),
         QByteArray::fromBase64(
-            m_signer
-                .sign(updates.filePath(QStringLiteral("prophet-tobrenn-1.2.0-linux-x86_64.tar.gz")))
+            m_signer.sign(updates.filePath(QStringLiteral("prophet-tobrenn-1.2.0-linux-x86_64.tar.gz")))
                 .toLatin1()));
     test::writeAll(updates.filePath(QStringLiteral("manifest.json")),
                    R"({"version":"1.2.0","notes":"Hymns","pub_date":"2024-05-01T10:20:30Z",
                        "platforms":{"linux-x86_64":{"url":"prophet-tobrenn-1.2.0-linux-x86_64.tar.gz"}}})");
-    contentserver::ContentServer server(
-        {.contentDir = content.path(), .updatesDir = updates.path()});
+    contentserver::ContentServer server({.contentDir = content.path(), .updatesDir = updates.path()});
     server.start();
     const QStringList endpoints = configuredEndpointsAt(server.baseUrl());
 
@@ -329,12 +308,10 @@ TEST(UpdaterTreeArchive, refusesEntriesThatLeaveTheTree) {
         const QString archive = folder.filePath(QStringLiteral("package.tar.gz"));
         const QString tree = folder.filePath(QStringLiteral("tree"));
         QDir().mkpath(tree);
-        test::writeTarGz(archive,
-                         {TarEntry::file(QStringLiteral("inside.txt"), "fine"), item.entry});
+        test::writeTarGz(archive, {TarEntry::file(QStringLiteral("inside.txt"), "fine"), item.entry});
         EXPECT_THROW(unpackTarGz(archive, tree), UpdateError);
-        EXPECT_EQ(
-            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            (QStringList{QStringLiteral("package.tar.gz"), QStringLiteral("tree")}));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("package.tar.gz"), QStringLiteral("tree")}));
     }
 }
 

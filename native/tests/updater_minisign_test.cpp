@@ -1,6 +1,6 @@
-#include "shell/updater/minisign.h"
-#include "shell/updater/update_error.h"
 #include "support/updater_fixture.h"
+#include "updater/minisign.h"
+#include "updater/update_error.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +76,8 @@ TEST_P(UpdaterMinisign, acceptsTheSignersSignatureOnly) {
 
 TEST_P(UpdaterMinisign, refusesASignatureClaimingAnotherKeysId) {
     // The stranger's key id put on the signer's signature: the ids agree, the signature does not.
-    const QByteArray strangerKeyLine = QByteArray::fromBase64(
-        QByteArray::fromBase64(stranger->publicKey().toLatin1()).split('\n')[1]);
+    const QByteArray strangerKeyLine =
+        QByteArray::fromBase64(QByteArray::fromBase64(stranger->publicKey().toLatin1()).split('\n')[1]);
     QList<QByteArray> lines = signatureLines(signature);
     QByteArray raw = QByteArray::fromBase64(lines[1]);
     raw.replace(2, 8, strangerKeyLine.mid(2, 8));
@@ -109,10 +109,8 @@ TEST_P(UpdaterMinisign, refusesMalformedSignaturesAndKeys) {
             << malformed.toStdString();
 
     // The key must be the whole two-line file, not its key line alone.
-    const QByteArray keyLine =
-        QByteArray::fromBase64(signer->publicKey().toLatin1()).split('\n')[1];
-    EXPECT_NE(verificationFailure(package, signature, QString::fromLatin1(keyLine.toBase64())),
-              QString());
+    const QByteArray keyLine = QByteArray::fromBase64(signer->publicKey().toLatin1()).split('\n')[1];
+    EXPECT_NE(verificationFailure(package, signature, QString::fromLatin1(keyLine.toBase64())), QString());
     EXPECT_NE(verificationFailure(package, signature, QString::fromLatin1(keyLine)), QString());
 }
 
@@ -123,9 +121,9 @@ TEST_P(UpdaterMinisign, verifiesAFileOnDisk) {
     EXPECT_NO_THROW(verifyMinisignFile(path, signature, signer->publicKey()));
     test::writeAll(path, package + "!");
     EXPECT_THROW(verifyMinisignFile(path, signature, signer->publicKey()), UpdateError);
-    EXPECT_THROW(verifyMinisignFile(folder.filePath(QStringLiteral("missing")), signature,
-                                    signer->publicKey()),
-                 UpdateError);
+    EXPECT_THROW(
+        verifyMinisignFile(folder.filePath(QStringLiteral("missing")), signature, signer->publicKey()),
+        UpdateError);
 }
 
 INSTANTIATE_TEST_SUITE_P(LegacyAndPrehashed, UpdaterMinisign, testing::Values(true, false),

@@ -1,11 +1,11 @@
 #include "config/updater.h"
-#include "shell/updater/endpoint_address.h"
-#include "shell/updater/minisign.h"
 #include "core/semantic_version.h"
-#include "shell/updater/update_error.h"
-#include "shell/updater/update_manifest.h"
-#include "shell/updater/update_target.h"
 #include "support/command_call.h"
+#include "updater/endpoint_address.h"
+#include "updater/minisign.h"
+#include "updater/update_error.h"
+#include "updater/update_manifest.h"
+#include "updater/update_target.h"
 
 #include <gtest/gtest.h>
 
@@ -34,17 +34,14 @@ TEST(UpdaterEndpointAddress, fillsEveryPlaceholderPlainOrPercentEncoded) {
                   QUrl(QLatin1String(item.expected)))
             << item.endpoint;
     EXPECT_FALSE(
-        endpointAddress(QStringLiteral("http://[::1/{{arch}}"), QStringLiteral("1.1.3"), kLinux)
-            .isValid());
+        endpointAddress(QStringLiteral("http://[::1/{{arch}}"), QStringLiteral("1.1.3"), kLinux).isValid());
 }
 
 TEST(UpdaterEndpointAddress, configuredEndpointsEndWithTheRunningVersion) {
     for (const QString &endpoint : config::updateEndpoints()) {
-        const QUrl address =
-            endpointAddress(endpoint, QStringLiteral("1.1.3"), UpdateTarget::current());
+        const QUrl address = endpointAddress(endpoint, QStringLiteral("1.1.3"), UpdateTarget::current());
         EXPECT_EQ(address.scheme(), QStringLiteral("https"));
-        EXPECT_TRUE(address.path().endsWith(QStringLiteral("/1.1.3")))
-            << address.toString().toStdString();
+        EXPECT_TRUE(address.path().endsWith(QStringLiteral("/1.1.3"))) << address.toString().toStdString();
         EXPECT_FALSE(address.toString().contains(QLatin1Char('{')));
     }
     EXPECT_EQ(UpdateTarget::current().platformKey(), QStringLiteral("linux-x86_64"));
@@ -77,8 +74,8 @@ TEST(SemanticVersion, ordersByPrecedence) {
 
 TEST(SemanticVersion, refusesWhatIsNoSemanticVersion) {
     for (const char *text :
-         {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.02.3", "1.2.3-", "1.2.3-01", "1.2.3-a..b",
-          "1.2.3+", "a.b.c", " 1.2.3", "1.2.3\n", "1.2.3-é", "18446744073709551616.0.0"}) {
+         {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.02.3", "1.2.3-", "1.2.3-01", "1.2.3-a..b", "1.2.3+",
+          "a.b.c", " 1.2.3", "1.2.3\n", "1.2.3-é", "18446744073709551616.0.0"}) {
         QString reason;
         EXPECT_FALSE(SemanticVersion::parse(QString::fromUtf8(text), &reason)) << text;
         EXPECT_FALSE(reason.isEmpty()) << text;
@@ -116,8 +113,8 @@ TEST(UpdaterManifest, readsThisPlatformsPackage) {
     EXPECT_FALSE(perPlatform.notes);
     EXPECT_FALSE(perPlatform.pubDate);
 
-    for (const char *date : {"2024-05-01T10:20:30Z", "2024-05-01t10:20:30z",
-                             "2024-05-01 10:20:30-05:30", "2020-02-29T00:00:00.123456789Z"}) {
+    for (const char *date : {"2024-05-01T10:20:30Z", "2024-05-01t10:20:30z", "2024-05-01 10:20:30-05:30",
+                             "2020-02-29T00:00:00.123456789Z"}) {
         const QString json =
             QStringLiteral(R"({"version":"1.2.0","pub_date":"%1","url":"https://u.example/p",)"
                            R"("signature":"s"})")
@@ -131,8 +128,7 @@ TEST(UpdaterManifest, failsWithTheReasonTheCheckReports) {
         const char *json;
         const char *error;  // the whole message, or its beginning when it ends in ": "
     } cases[] = {
-        {R"({"version":"1.2.0","signature":"s"})",
-         "the `url` field was not set on the updater response"},
+        {R"({"version":"1.2.0","signature":"s"})", "the `url` field was not set on the updater response"},
         {R"({"version":"1.2.0","url":"https://u.example/p"})",
          "the `signature` field was not set on the updater response"},
         {R"({"version":"1.2.0","platforms":{"windows-x86_64":{"url":"https://u.example/p","signature":"s"}},
@@ -148,12 +144,10 @@ TEST(UpdaterManifest, failsWithTheReasonTheCheckReports) {
          "invalid value for `pub_date`: "},
         {R"({"version":"1.2.0","pub_date":"2023-02-30T10:20:30Z","url":"https://u.example/p","signature":"s"})",
          "invalid value for `pub_date`: "},
-        {R"({"version":"1.2","url":"https://u.example/p","signature":"s"})",
-         "invalid value for `version`: "},
+        {R"({"version":"1.2","url":"https://u.example/p","signature":"s"})", "invalid value for `version`: "},
         {R"({"url":"https://u.example/p","signature":"s"})",
          "the `version` field was not set on the updater response"},
-        {R"({"version":"1.2.0","url":"file:///etc/passwd","signature":"s"})",
-         "invalid value for `url`: "},
+        {R"({"version":"1.2.0","url":"file:///etc/passwd","signature":"s"})", "invalid value for `url`: "},
         {R"({"version":"1.2.0","url":"https://u.example/p","signature":7})",
          "invalid value for `signature`: "},
         {R"({"version":"1.2.0","platforms":[],"url":"https://u.example/p","signature":"s"})",
@@ -165,8 +159,7 @@ TEST(UpdaterManifest, failsWithTheReasonTheCheckReports) {
         const QString error = parseError(item.json);
         const QString expected = QLatin1String(item.error);
         if (expected.endsWith(QLatin1String(": ")))
-            EXPECT_TRUE(error.startsWith(expected) && error.size() > expected.size())
-                << error.toStdString();
+            EXPECT_TRUE(error.startsWith(expected) && error.size() > expected.size()) << error.toStdString();
         else
             EXPECT_EQ(error, expected) << item.json;
     }

@@ -22,13 +22,12 @@ TEST_P(WindowPlacementTest, takesNineTenthsTruncatedAndCentres) {
     EXPECT_EQ(placement.y, c.expected.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Monitors, WindowPlacementTest,
-    ::testing::Values(PlacementCase{1920, 1080, {1728, 972, 96, 54}},
-                      PlacementCase{1366, 768, {1229, 691, 68, 38}},
-                      PlacementCase{3840, 2160, {3456, 1944, 192, 108}},
-                      PlacementCase{1, 1, {0, 0, 0, 0}},
-                      PlacementCase{0, 0, {0, 0, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Monitors, WindowPlacementTest,
+                         ::testing::Values(PlacementCase{1920, 1080, {1728, 972, 96, 54}},
+                                           PlacementCase{1366, 768, {1229, 691, 68, 38}},
+                                           PlacementCase{3840, 2160, {3456, 1944, 192, 108}},
+                                           PlacementCase{1, 1, {0, 0, 0, 0}},
+                                           PlacementCase{0, 0, {0, 0, 0, 0}}));
 
 }  // namespace
 }  // namespace tobrenn

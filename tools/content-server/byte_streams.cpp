@@ -33,8 +33,7 @@ struct PatternState {
 };
 
 // Writes the next chunk (at most `available` bytes); false ends the response and its connection.
-bool writePatternChunk(PatternState &state, size_t offset, size_t available,
-                       httplib::DataSink &sink) {
+bool writePatternChunk(PatternState &state, size_t offset, size_t available, httplib::DataSink &sink) {
     quint64 count = std::min<quint64>(state.stream.chunk, available);
     if (state.stream.cutAfter) {
         if (state.sent >= *state.stream.cutAfter)
@@ -79,20 +78,18 @@ bool streamFile(httplib::Response &response, const QString &path) {
 void streamPattern(httplib::Response &response, const PatternStream &stream) {
     auto state = std::make_shared<PatternState>(PatternState{stream});
     if (stream.withLength) {
-        setBody(response, stream.size,
-                [state](size_t offset, size_t length, httplib::DataSink &sink) {
-                    return writePatternChunk(*state, offset, length, sink);
-                });
+        setBody(response, stream.size, [state](size_t offset, size_t length, httplib::DataSink &sink) {
+            return writePatternChunk(*state, offset, length, sink);
+        });
         return;
     }
-    response.set_chunked_content_provider(
-        kOctetStream, [state](size_t offset, httplib::DataSink &sink) {
-            if (offset >= state->stream.size) {
-                sink.done();
-                return true;
-            }
-            return writePatternChunk(*state, offset, state->stream.size - offset, sink);
-        });
+    response.set_chunked_content_provider(kOctetStream, [state](size_t offset, httplib::DataSink &sink) {
+        if (offset >= state->stream.size) {
+            sink.done();
+            return true;
+        }
+        return writePatternChunk(*state, offset, state->stream.size - offset, sink);
+    });
 }
 
 }  // namespace tobrenn::contentserver

@@ -2,10 +2,10 @@
 
 #include "byte_streams.h"
 #include "core/db_info.h"
+#include "core/semantic_version.h"
 #include "local_files.h"
 #include "messages.h"
 #include "release_list.h"
-#include "core/semantic_version.h"
 #include "update_manifest.h"
 #include "url_signer.h"
 
@@ -139,8 +139,7 @@ private:
     void answerReleases(const httplib::Request &request, httplib::Response &response) const;
     void answerMessages(const httplib::Request &request, httplib::Response &response) const;
     void answerUpdate(const QString &currentVersion, httplib::Response &response) const;
-    static void answerFile(const QString &root, const QString &relative,
-                           httplib::Response &response);
+    static void answerFile(const QString &root, const QString &relative, httplib::Response &response);
     static void answerTestBytes(const httplib::Request &request, httplib::Response &response);
     static void answerTestStatus(const httplib::Request &request, httplib::Response &response);
 
@@ -157,38 +156,31 @@ void ContentServer::Impl::addRoutes() {
     m_server.set_logger(logRequest);
     // The page calls from its own origin (tobrenn://app); the API takes no credentials.
     m_server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
-    m_server.set_exception_handler(
-        [](const Request &, Response &response, std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const BadRequest &badRequest) {
-                sendError(response, 400, QString::fromStdString(badRequest.what()));
-            } catch (const std::exception &failure) {
-                sendError(response, 500, QString::fromStdString(failure.what()));
-            }
-        });
+    m_server.set_exception_handler([](const Request &, Response &response, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const BadRequest &badRequest) {
+            sendError(response, 400, QString::fromStdString(badRequest.what()));
+        } catch (const std::exception &failure) {
+            sendError(response, 500, QString::fromStdString(failure.what()));
+        }
+    });
 
-    m_server.Get(R"(/api/auth/messages)", [this](const Request &request, Response &response) {
-        answerMessages(request, response);
-    });
-    m_server.Get(R"(/api/desktop/release/[^/]+/[^/]+/([^/]+))",
-                 [this](const Request &request, Response &response) {
-                     answerUpdate(captured(request, 1), response);
-                 });
-    m_server.Get(R"(/update/prophet-tobrenn/prophet-tobrenn/[^/]+/([^/]+))",
-                 [this](const Request &request, Response &response) {
-                     answerUpdate(captured(request, 1), response);
-                 });
-    m_server.Get(R"(/api/([^/]+)/download-url)",
-                 [this](const Request &request, Response &response) {
-                     answerDownloadUrl(request, response);
-                 });
+    m_server.Get(R"(/api/auth/messages)",
+                 [this](const Request &request, Response &response) { answerMessages(request, response); });
     m_server.Get(
-        R"(/api/[^/]+/langue-releases/all-new-updates)",
-        [this](const Request &request, Response &response) { answerReleases(request, response); });
-    m_server.Get(R"(/files/(.+))", [this](const Request &request, Response &response) {
-        answerSignedFile(request, response);
+        R"(/api/desktop/release/[^/]+/[^/]+/([^/]+))",
+        [this](const Request &request, Response &response) { answerUpdate(captured(request, 1), response); });
+    m_server.Get(
+        R"(/update/prophet-tobrenn/prophet-tobrenn/[^/]+/([^/]+))",
+        [this](const Request &request, Response &response) { answerUpdate(captured(request, 1), response); });
+    m_server.Get(R"(/api/([^/]+)/download-url)", [this](const Request &request, Response &response) {
+        answerDownloadUrl(request, response);
     });
+    m_server.Get(R"(/api/[^/]+/langue-releases/all-new-updates)",
+                 [this](const Request &request, Response &response) { answerReleases(request, response); });
+    m_server.Get(R"(/files/(.+))",
+                 [this](const Request &request, Response &response) { answerSignedFile(request, response); });
     m_server.Get(R"(/updates/(.+))", [this](const Request &request, Response &response) {
         answerFile(m_options.updatesDir, captured(request, 1), response);
     });
@@ -203,8 +195,7 @@ quint16 ContentServer::Impl::start() {
                          ? m_server.bind_to_any_port(kHost)
                          : (m_server.bind_to_port(kHost, m_options.port) ? m_options.port : -1);
     if (port <= 0)
-        throw std::runtime_error("cannot listen on " + kHost + ":" +
-                                 std::to_string(m_options.port));
+        throw std::runtime_error("cannot listen on " + kHost + ":" + std::to_string(m_options.port));
     m_port = quint16(port);
     if (!writeSampleMessagesIfAbsent(m_options.contentDir))
         qWarning("messages.json could not be written in %s; serving the built-in sample",
@@ -230,9 +221,9 @@ void ContentServer::Impl::answerDownloadUrl(const httplib::Request &request,
     if (!relative || !fileInside(m_options.contentDir, *relative))
         return sendError(response, 404, QStringLiteral("no database for %1").arg(code));
     const UrlSigner::Signature signature = m_signer.sign(*relative, now());
-    const QString address = baseUrl() + QStringLiteral("/files/") + *relative +
-                            QStringLiteral("?expires=") + QString::number(signature.expires) +
-                            QStringLiteral("&signature=") + signature.hex;
+    const QString address = baseUrl() + QStringLiteral("/files/") + *relative + QStringLiteral("?expires=") +
+                            QString::number(signature.expires) + QStringLiteral("&signature=") +
+                            signature.hex;
     sendJson(response, QJsonDocument(QJsonObject{{QStringLiteral("download_url"), address}}));
 }
 
@@ -252,17 +243,14 @@ void ContentServer::Impl::answerFile(const QString &root, const QString &relativ
         sendError(response, 404, QStringLiteral("no such file"));
 }
 
-void ContentServer::Impl::answerReleases(const httplib::Request &request,
-                                         httplib::Response &response) const {
-    const std::optional<QString> commonDb =
-        fileInside(m_options.contentDir, commonDbPath(kCommonDbName));
+void ContentServer::Impl::answerReleases(const httplib::Request &request, httplib::Response &response) const {
+    const std::optional<QString> commonDb = fileInside(m_options.contentDir, commonDbPath(kCommonDbName));
     if (!commonDb)
         return sendError(response, 404, QStringLiteral("no common database"));
     sendJson(response, QJsonDocument(readReleases(*commonDb, parameterSet(request, "langs[]"))));
 }
 
-void ContentServer::Impl::answerMessages(const httplib::Request &request,
-                                         httplib::Response &response) const {
+void ContentServer::Impl::answerMessages(const httplib::Request &request, httplib::Response &response) const {
     MessageQuery query;
     query.langs = parameterSet(request, "langs[]");
     query.idsNotIn = parameterSet(request, "ids_not_in[]");
@@ -273,8 +261,7 @@ void ContentServer::Impl::answerMessages(const httplib::Request &request,
     sendJson(response, QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}));
 }
 
-void ContentServer::Impl::answerUpdate(const QString &currentVersion,
-                                       httplib::Response &response) const {
+void ContentServer::Impl::answerUpdate(const QString &currentVersion, httplib::Response &response) const {
     const std::optional<SemanticVersion> current = SemanticVersion::parse(currentVersion);
     if (!current)
         throw BadRequest("current version is not a semantic version");
@@ -287,8 +274,7 @@ void ContentServer::Impl::answerUpdate(const QString &currentVersion,
     sendJson(response, QJsonDocument(*update));
 }
 
-void ContentServer::Impl::answerTestBytes(const httplib::Request &request,
-                                          httplib::Response &response) {
+void ContentServer::Impl::answerTestBytes(const httplib::Request &request, httplib::Response &response) {
     const std::optional<quint64> size = numberParameter(request, "size", 0);
     if (!size)
         throw BadRequest("size is required");
@@ -301,8 +287,7 @@ void ContentServer::Impl::answerTestBytes(const httplib::Request &request,
     streamPattern(response, stream);
 }
 
-void ContentServer::Impl::answerTestStatus(const httplib::Request &request,
-                                           httplib::Response &response) {
+void ContentServer::Impl::answerTestStatus(const httplib::Request &request, httplib::Response &response) {
     const int status = captured(request, 1).toInt();
     if (status < 200 || status > 599)
         throw BadRequest("status must be between 200 and 599");
@@ -311,8 +296,7 @@ void ContentServer::Impl::answerTestStatus(const httplib::Request &request,
         response.set_content("status " + std::to_string(status) + "\n", "text/plain");
 }
 
-ContentServer::ContentServer(ServerOptions options)
-    : m_impl(std::make_unique<Impl>(std::move(options))) {}
+ContentServer::ContentServer(ServerOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
 
 ContentServer::~ContentServer() {
     stop();

@@ -15,9 +15,8 @@ bool isNormalRelative(const QString &path) {
     if (path.isEmpty() || path.contains(u'\\') || path.contains(QChar(0)))
         return false;
     const QStringList names = path.split(u'/');
-    return std::none_of(names.begin(), names.end(), [](const QString &name) {
-        return name.isEmpty() || name == u"." || name == u"..";
-    });
+    return std::none_of(names.begin(), names.end(),
+                        [](const QString &name) { return name.isEmpty() || name == u"." || name == u".."; });
 }
 
 }  // namespace

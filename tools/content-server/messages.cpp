@@ -40,8 +40,7 @@ bool matches(const QJsonObject &record, const MessageQuery &query) {
 }  // namespace
 
 QJsonArray loadMessages(const QString &contentDir) {
-    const QString path =
-        QFile::exists(messagesPath(contentDir)) ? messagesPath(contentDir) : kSamplePath;
+    const QString path = QFile::exists(messagesPath(contentDir)) ? messagesPath(contentDir) : kSamplePath;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(readWholeFile(path), &parseError);
     if (!document.isArray())
@@ -56,8 +55,7 @@ bool writeSampleMessagesIfAbsent(const QString &contentDir) {
     if (QFile::exists(path))
         return true;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(readWholeFile(kSamplePath)) >= 0 &&
-           file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(readWholeFile(kSamplePath)) >= 0 && file.commit();
 }
 
 QJsonArray selectMessages(const QJsonArray &messages, const MessageQuery &query) {

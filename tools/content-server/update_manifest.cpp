@@ -1,7 +1,7 @@
 #include "update_manifest.h"
 
-#include "local_files.h"
 #include "core/semantic_version.h"
+#include "local_files.h"
 
 #include <QJsonDocument>
 #include <QUrl>
@@ -15,8 +15,7 @@ namespace {
 const QString kUrl = QStringLiteral("url");
 const QString kSignature = QStringLiteral("signature");
 
-QJsonObject withPackageAddress(QJsonObject entry, const QString &updatesDir,
-                               const QString &packagesUrl) {
+QJsonObject withPackageAddress(QJsonObject entry, const QString &updatesDir, const QString &packagesUrl) {
     const QString package = entry.value(kUrl).toString();
     if (package.isEmpty() || package.contains(QStringLiteral("://")))
         return entry;
@@ -32,14 +31,12 @@ QJsonObject withPackageAddress(QJsonObject entry, const QString &updatesDir,
 
 std::optional<QJsonObject> offeredUpdate(const QString &updatesDir, const SemanticVersion &current,
                                          const QString &packagesUrl) {
-    const std::optional<QString> manifestPath =
-        fileInside(updatesDir, QStringLiteral("manifest.json"));
+    const std::optional<QString> manifestPath = fileInside(updatesDir, QStringLiteral("manifest.json"));
     if (!manifestPath)
         return std::nullopt;
 
     QJsonParseError parseError;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(readWholeFile(*manifestPath), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(readWholeFile(*manifestPath), &parseError);
     if (!document.isObject())
         throw std::runtime_error("manifest.json is not a JSON object: " +
                                  parseError.errorString().toStdString());

@@ -16,8 +16,7 @@ QByteArray UrlSigner::mac(const QString &path, qint64 expires) const {
     const QByteArray message = path.toUtf8() + '\n' + QByteArray::number(expires);
     QByteArray out(crypto_auth_hmacsha256_BYTES, Qt::Uninitialized);
     crypto_auth_hmacsha256(reinterpret_cast<unsigned char *>(out.data()),
-                           reinterpret_cast<const unsigned char *>(message.constData()),
-                           message.size(),
+                           reinterpret_cast<const unsigned char *>(message.constData()), message.size(),
                            reinterpret_cast<const unsigned char *>(m_key.constData()));
     return out;
 }

@@ -20,8 +20,7 @@ public:
 
     Signature sign(const QString &path, qint64 now) const;
     // False for a malformed, tampered or expired signature.
-    bool verify(const QString &path, const QString &expires, const QString &signatureHex,
-                qint64 now) const;
+    bool verify(const QString &path, const QString &expires, const QString &signatureHex, qint64 now) const;
 
 private:
     QByteArray mac(const QString &path, qint64 expires) const;

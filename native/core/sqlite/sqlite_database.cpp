@@ -12,11 +12,31 @@ int engineFlags(SqliteDatabase::OpenFlags flags) {
     int result = flags.testFlag(Flag::ReadWrite) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     if (flags.testFlag(Flag::Create))
         result |= SQLITE_OPEN_CREATE;
-    if (flags.testFlag(Flag::Uri))
-        result |= SQLITE_OPEN_URI;
     if (flags.testFlag(Flag::NoMutex))
         result |= SQLITE_OPEN_NOMUTEX;
     return result;
+}
+
+bool isUnsafeFunction(const char *name) {
+    return name &&
+           (sqlite3_stricmp(name, "fts3_tokenizer") == 0 || sqlite3_stricmp(name, "load_extension") == 0);
+}
+
+int authorizeConfined(void *, int action, const char *, const char *function, const char *, const char *) {
+    switch (action) {
+        case SQLITE_ATTACH:
+        case SQLITE_DETACH:
+        case SQLITE_PRAGMA:
+            return SQLITE_DENY;
+        case SQLITE_FUNCTION:
+            return isUnsafeFunction(function) ? SQLITE_DENY : SQLITE_OK;
+        default:
+            return SQLITE_OK;
+    }
+}
+
+int askToStop(void *stop) {
+    return (*static_cast<std::function<bool()> *>(stop))() ? 1 : 0;
 }
 
 }  // namespace
@@ -28,6 +48,9 @@ void SqliteDatabase::Close::operator()(sqlite3 *handle) const {
 
 SqliteDatabase SqliteDatabase::open(const QString &path, OpenFlags flags,
                                     std::chrono::milliseconds busyTimeout) {
+    // This SQLite reads any name that starts with "file:" as a URI, with or without the open flag.
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        throw SqliteError(QStringLiteral("a database is named by its path, not by a URI: %1").arg(path));
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, engineFlags(flags), nullptr);
     // The engine hands back a handle even when the open fails; it carries the message.
@@ -38,15 +61,40 @@ SqliteDatabase SqliteDatabase::open(const QString &path, OpenFlags flags,
         throw SqliteError(database.errorMessage());
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, static_cast<int>(busyTimeout.count()));
+    database.configure(SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, false);
+    database.configure(SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, false);
     return database;
 }
 
 SqliteDatabase::~SqliteDatabase() = default;
 
-QString SqliteDatabase::errorMessage() const { return QString::fromUtf8(sqlite3_errmsg(handle())); }
+void SqliteDatabase::configure(int option, bool on) const {
+    int now = -1;
+    if (sqlite3_db_config(handle(), option, on ? 1 : 0, &now) != SQLITE_OK || now != (on ? 1 : 0))
+        throw SqliteError(QStringLiteral("the database engine refused setting %1").arg(option));
+}
 
-qint64 SqliteDatabase::changes() const { return sqlite3_changes64(handle()); }
+void SqliteDatabase::confine(std::function<bool()> stop) {
+    configure(SQLITE_DBCONFIG_DEFENSIVE, true);
+    configure(SQLITE_DBCONFIG_TRUSTED_SCHEMA, false);
+    sqlite3_set_authorizer(handle(), authorizeConfined, nullptr);
+    // A second fence: even an attachment that got past the authorizer would find no room.
+    sqlite3_limit(handle(), SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(handle(), SQLITE_LIMIT_LENGTH, kMaxConfinedValueBytes);
+    m_stop = std::make_unique<std::function<bool()>>(std::move(stop));
+    sqlite3_progress_handler(handle(), 1000, askToStop, m_stop.get());
+}
 
-qint64 SqliteDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowid(handle()); }
+QString SqliteDatabase::errorMessage() const {
+    return QString::fromUtf8(sqlite3_errmsg(handle()));
+}
+
+qint64 SqliteDatabase::changes() const {
+    return sqlite3_changes64(handle());
+}
+
+qint64 SqliteDatabase::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(handle());
+}
 
 }  // namespace tobrenn

@@ -25,8 +25,7 @@ bool holdsAnotherStatement(sqlite3 *database, const char *rest, const char *end)
     while (rest < end) {
         const char *next = nullptr;
         sqlite3_stmt *extra = nullptr;
-        const int rc =
-            sqlite3_prepare_v2(database, rest, static_cast<int>(end - rest), &extra, &next);
+        const int rc = sqlite3_prepare_v2(database, rest, static_cast<int>(end - rest), &extra, &next);
         sqlite3_finalize(extra);
         // Text that does not even parse is something more than white space and comments.
         if (rc != SQLITE_OK || extra)
@@ -51,13 +50,27 @@ void appendEscaped(QByteArray &json, QByteArrayView utf8) {
         json.append(utf8.sliced(plain, at - plain));
         plain = at + 1;
         switch (byte) {
-            case '"': json += "\\\""; break;
-            case '\\': json += "\\\\"; break;
-            case '\b': json += "\\b"; break;
-            case '\f': json += "\\f"; break;
-            case '\n': json += "\\n"; break;
-            case '\r': json += "\\r"; break;
-            case '\t': json += "\\t"; break;
+            case '"':
+                json += "\\\"";
+                break;
+            case '\\':
+                json += "\\\\";
+                break;
+            case '\b':
+                json += "\\b";
+                break;
+            case '\f':
+                json += "\\f";
+                break;
+            case '\n':
+                json += "\\n";
+                break;
+            case '\r':
+                json += "\\r";
+                break;
+            case '\t':
+                json += "\\t";
+                break;
             default:
                 json += "\\u00";
                 json += kHex[byte >> 4];
@@ -103,19 +116,25 @@ SqliteStatement::SqliteStatement(const SqliteDatabase &database, const QString &
     }
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_statement);
+}
 
 void SqliteStatement::fail() const {
     throw SqliteError(QString::fromUtf8(sqlite3_errmsg(m_database)));
 }
 
-int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(m_statement); }
+int SqliteStatement::parameterCount() const {
+    return sqlite3_bind_parameter_count(m_statement);
+}
 
 void SqliteStatement::bind(int position, const QVariant &value) {
     int rc = SQLITE_OK;
     switch (value.typeId()) {
         case QMetaType::UnknownType:
-        case QMetaType::Nullptr: rc = sqlite3_bind_null(m_statement, position); break;
+        case QMetaType::Nullptr:
+            rc = sqlite3_bind_null(m_statement, position);
+            break;
         case QMetaType::Bool:
         case QMetaType::Int:
         case QMetaType::UInt:
@@ -129,8 +148,7 @@ void SqliteStatement::bind(int position, const QVariant &value) {
             // Empty text stays text: a null pointer would bind NULL.
             const QByteArray text = value.toString().toUtf8();
             rc = sqlite3_bind_text64(m_statement, position, text.isEmpty() ? "" : text.constData(),
-                                     static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
+                                     static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
         }
         case QMetaType::QByteArray: {
@@ -163,8 +181,7 @@ void SqliteStatement::bindAll(const QJsonArray &values) {
                 QStringLiteral("the value at position %1 is %2; only null, booleans, numbers and "
                                "text can be bound")
                     .arg(position)
-                    .arg(value.isArray() ? QStringLiteral("an array")
-                                         : QStringLiteral("an object")));
+                    .arg(value.isArray() ? QStringLiteral("an array") : QStringLiteral("an object")));
         // Qt keeps every whole number that fits 64 bits as an integer, also one given as 7.0.
         bind(position, value.toVariant());
     }
@@ -172,9 +189,12 @@ void SqliteStatement::bindAll(const QJsonArray &values) {
 
 bool SqliteStatement::step() {
     switch (sqlite3_step(m_statement)) {
-        case SQLITE_ROW: return true;
-        case SQLITE_DONE: return false;
-        default: fail();
+        case SQLITE_ROW:
+            return true;
+        case SQLITE_DONE:
+            return false;
+        default:
+            fail();
     }
 }
 
@@ -185,7 +205,7 @@ void SqliteStatement::run() {
     sqlite3_reset(m_statement);
 }
 
-bool SqliteStatement::appendJsonRows(QByteArray &json, qint64 maxRows) {
+bool SqliteStatement::appendJsonRows(QByteArray &json, qint64 maxRows, qsizetype maxBytes) {
     const std::vector<JsonColumn> &columns = jsonColumns();
     json += '[';
     bool more = std::exchange(m_rowAhead, false) || step();
@@ -200,6 +220,9 @@ bool SqliteStatement::appendJsonRows(QByteArray &json, qint64 maxRows) {
             appendJsonValue(json, entry.column);
         }
         json += '}';
+        if (json.size() > maxBytes)
+            throw SqliteError(
+                QStringLiteral("the answer grew past %1 bytes; ask for fewer rows at a time").arg(maxBytes));
         more = step();
     }
     json += ']';
@@ -228,7 +251,9 @@ const std::vector<SqliteStatement::JsonColumn> &SqliteStatement::jsonColumns() {
 
 void SqliteStatement::appendJsonValue(QByteArray &json, int column) const {
     switch (sqlite3_column_type(m_statement, column)) {
-        case SQLITE_INTEGER: appendNumber(json, sqlite3_column_int64(m_statement, column)); break;
+        case SQLITE_INTEGER:
+            appendNumber(json, sqlite3_column_int64(m_statement, column));
+            break;
         case SQLITE_FLOAT: {
             const double number = sqlite3_column_double(m_statement, column);
             if (std::isfinite(number))
@@ -239,8 +264,7 @@ void SqliteStatement::appendJsonValue(QByteArray &json, int column) const {
         }
         case SQLITE_TEXT: {
             // Ask for the bytes before their count, as the engine documents.
-            const auto *text =
-                reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
             appendJsonString(json, QByteArrayView(text, sqlite3_column_bytes(m_statement, column)));
             break;
         }
@@ -249,11 +273,14 @@ void SqliteStatement::appendJsonValue(QByteArray &json, int column) const {
             json += blob(column).toBase64();
             json += '"';
             break;
-        default: json += "null";
+        default:
+            json += "null";
     }
 }
 
-int SqliteStatement::columnCount() const { return sqlite3_column_count(m_statement); }
+int SqliteStatement::columnCount() const {
+    return sqlite3_column_count(m_statement);
+}
 
 QString SqliteStatement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(m_statement, column));
@@ -261,15 +288,18 @@ QString SqliteStatement::columnName(int column) const {
 
 QJsonValue SqliteStatement::value(int column) const {
     switch (sqlite3_column_type(m_statement, column)) {
-        case SQLITE_INTEGER: return QJsonValue(qint64{sqlite3_column_int64(m_statement, column)});
-        case SQLITE_FLOAT: return sqlite3_column_double(m_statement, column);
+        case SQLITE_INTEGER:
+            return QJsonValue(qint64{sqlite3_column_int64(m_statement, column)});
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_statement, column);
         case SQLITE_TEXT: {
-            const auto *text =
-                reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
             return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
         }
-        case SQLITE_BLOB: return QString::fromLatin1(blob(column).toBase64());
-        default: return QJsonValue::Null;
+        case SQLITE_BLOB:
+            return QString::fromLatin1(blob(column).toBase64());
+        default:
+            return QJsonValue::Null;
     }
 }
 
@@ -282,8 +312,7 @@ QJsonObject SqliteStatement::row() const {
 
 QByteArray SqliteStatement::blob(int column) const {
     if (sqlite3_column_type(m_statement, column) != SQLITE_BLOB)
-        throw SqliteError(
-            QStringLiteral("column `%1` does not hold a blob").arg(columnName(column)));
+        throw SqliteError(QStringLiteral("column `%1` does not hold a blob").arg(columnName(column)));
     // Ask for the bytes before their count, as the engine documents.
     const void *bytes = sqlite3_column_blob(m_statement, column);
     return QByteArray(static_cast<const char *>(bytes), sqlite3_column_bytes(m_statement, column));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <limits>
 #include <vector>
 
 struct sqlite3;
@@ -44,8 +45,9 @@ public:
     // integer and real numbers (a non-finite real as null), text, null; a blob becomes base64
     // text. True once the statement has no rows left: it reads one row ahead, so the call that
     // takes the last row already says so, and the next call starts with the row read ahead. Not
-    // to be mixed with step().
-    bool appendJsonRows(QByteArray &json, qint64 maxRows = -1);
+    // to be mixed with step(). Refused once json grows past maxBytes.
+    bool appendJsonRows(QByteArray &json, qint64 maxRows = -1,
+                        qsizetype maxBytes = std::numeric_limits<qsizetype>::max());
 
     int columnCount() const;
     QString columnName(int column) const;

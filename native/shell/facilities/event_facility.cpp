@@ -13,8 +13,7 @@ QList<Command> EventFacility::commands() {
                     [this](const QJsonObject &args) {
                         return m_hub.listen(args[QStringLiteral("event")].toString());
                     }),
-        syncCommand(QStringLiteral("unlisten"),
-                    {event, {QStringLiteral("eventId"), ArgType::Integer}},
+        syncCommand(QStringLiteral("unlisten"), {event, {QStringLiteral("eventId"), ArgType::Integer}},
                     [this](const QJsonObject &args) {
                         m_hub.unlisten(args[QStringLiteral("event")].toString(),
                                        args[QStringLiteral("eventId")].toInt());
@@ -27,8 +26,7 @@ QList<Command> EventFacility::commands() {
                         return QJsonValue();
                     }),
         // There is one window; an event for another target reaches no one.
-        syncCommand(QStringLiteral("emit_to"),
-                    {{QStringLiteral("target"), ArgType::String}, event, payload},
+        syncCommand(QStringLiteral("emit_to"), {{QStringLiteral("target"), ArgType::String}, event, payload},
                     [this](const QJsonObject &args) {
                         if (args[QStringLiteral("target")].toString() ==
                             QLatin1String(config::kMainWindowLabel))

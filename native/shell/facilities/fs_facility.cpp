@@ -19,11 +19,13 @@ const ArgSpec kRecursive{QStringLiteral("recursive"), ArgType::Boolean, false};
 const ArgSpec kFrom{QStringLiteral("from"), ArgType::String};
 const ArgSpec kTo{QStringLiteral("to"), ArgType::String};
 
-std::filesystem::path native(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
+std::filesystem::path native(const QString &path) {
+    return std::filesystem::path(path.toStdU16String());
+}
 
 [[noreturn]] void fail(const QString &action, const QString &path, const std::error_code &error) {
-    throw CommandError(QStringLiteral("failed to %1 %2: %3")
-                           .arg(action, path, QString::fromLocal8Bit(error.message())));
+    throw CommandError(
+        QStringLiteral("failed to %1 %2: %3").arg(action, path, QString::fromLocal8Bit(error.message())));
 }
 
 [[noreturn]] void fail(const QString &action, const QString &path, const QString &reason) {
@@ -70,8 +72,8 @@ QJsonObject statOf(const QFileInfo &info) {
         {QStringLiteral("isSymlink"), info.isSymLink()},
         {QStringLiteral("size"), info.size()},
         {QStringLiteral("mtime"), info.lastModified().toMSecsSinceEpoch()},
-        {QStringLiteral("birthtime"), info.birthTime().isValid() ? QJsonValue(info.birthTime().toMSecsSinceEpoch())
-                                                                 : QJsonValue()},
+        {QStringLiteral("birthtime"),
+         info.birthTime().isValid() ? QJsonValue(info.birthTime().toMSecsSinceEpoch()) : QJsonValue()},
         {QStringLiteral("readonly"), !info.isWritable()},
     };
 }
@@ -83,19 +85,19 @@ QString FsFacility::scopedPath(const QJsonObject &args, const QString &key) cons
     if (path.isEmpty())
         throw CommandError(QStringLiteral("`%1` must not be empty").arg(key));
     const QString baseName = args[QStringLiteral("baseDir")].toString();
-    if (!baseName.isEmpty()) {
-        const auto base = m_directories.byName(baseName);
-        if (!base)
-            throw CommandError(QStringLiteral("unknown base directory: %1").arg(baseName));
-        if (!QDir::isAbsolutePath(path))
-            path = *base + u'/' + path;
-    }
-    if (!QDir::isAbsolutePath(path))
-        throw CommandError(QStringLiteral("path must be absolute or have a baseDir: %1").arg(path));
-    const QString normalised = FileSystemScope::normalise(path);
-    if (normalised.isEmpty() || !m_scope.allows(normalised))
-        throw CommandError(QStringLiteral("forbidden path: %1").arg(args[key].toString()));
-    return normalised;
+    if (!baseName.isEmpty() && !QDir::isAbsolutePath(path))
+        path = m_directories.named(baseName) + u'/' + path;
+    return m_scope.resolve(path);
+}
+
+QString FsFacility::movablePath(const QJsonObject &args, const QString &key) const {
+    const QString path = scopedPath(args, key);
+    for (const QString &base : {m_directories.appData, m_directories.download, m_directories.audio,
+                                m_directories.home, m_directories.resource})
+        if (!base.isEmpty() && PathScope::normalise(base) == path)
+            throw CommandError(
+                QStringLiteral("the base folder %1 itself cannot be removed or renamed").arg(path));
+    return path;
 }
 
 QList<Command> FsFacility::commands() {
@@ -122,8 +124,9 @@ QList<Command> FsFacility::commands() {
                         if (!dir.exists())
                             fail(QStringLiteral("read folder"), target, QStringLiteral("no such folder"));
                         QJsonArray entries;
-                        const auto infos = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                             QDir::NoDotAndDotDot, QDir::Name);
+                        const auto infos = dir.entryInfoList(
+                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDir::Name);
                         for (const QFileInfo &info : infos)
                             entries.append(QJsonObject{{QStringLiteral("name"), info.fileName()},
                                                        {QStringLiteral("isFile"), info.isFile()},
@@ -132,14 +135,16 @@ QList<Command> FsFacility::commands() {
                         return entries;
                     }),
         // Bytes travel as base64 text, never as an array of numbers.
-        syncCommand(QStringLiteral("read_file"), {kPath, kBaseDir},
-                    [path](const QJsonObject &args) {
-                        return QString::fromLatin1(readAll(path(args)).toBase64());
-                    }),
+        syncCommand(
+            QStringLiteral("read_file"), {kPath, kBaseDir},
+            [path](const QJsonObject &args) { return QString::fromLatin1(readAll(path(args)).toBase64()); }),
         syncCommand(QStringLiteral("read_text_file"), {kPath, kBaseDir},
                     [path](const QJsonObject &args) { return QString::fromUtf8(readAll(path(args))); }),
         syncCommand(QStringLiteral("write_file"),
-                    {kPath, kBaseDir, kData, {QStringLiteral("encoding"), ArgType::String, false},
+                    {kPath,
+                     kBaseDir,
+                     kData,
+                     {QStringLiteral("encoding"), ArgType::String, false},
                      {QStringLiteral("append"), ArgType::Boolean, false}},
                     [path](const QJsonObject &args) {
                         writeAll(path(args), payload(args), args[QStringLiteral("append")].toBool());
@@ -158,8 +163,8 @@ QList<Command> FsFacility::commands() {
                         return QJsonValue();
                     }),
         syncCommand(QStringLiteral("remove"), {kPath, kBaseDir, kRecursive},
-                    [path](const QJsonObject &args) {
-                        const QString target = path(args);
+                    [this](const QJsonObject &args) {
+                        const QString target = movablePath(args, QStringLiteral("path"));
                         std::error_code error;
                         if (args[QStringLiteral("recursive")].toBool())
                             std::filesystem::remove_all(native(target), error);
@@ -171,8 +176,8 @@ QList<Command> FsFacility::commands() {
                     }),
         syncCommand(QStringLiteral("rename"), {kFrom, kTo, kBaseDir},
                     [this](const QJsonObject &args) {
-                        const QString from = scopedPath(args, QStringLiteral("from"));
-                        const QString to = scopedPath(args, QStringLiteral("to"));
+                        const QString from = movablePath(args, QStringLiteral("from"));
+                        const QString to = movablePath(args, QStringLiteral("to"));
                         std::error_code error;
                         std::filesystem::rename(native(from), native(to), error);
                         if (error)
@@ -207,17 +212,16 @@ QList<Command> FsFacility::commands() {
                             fail(QStringLiteral("measure"), target, error);
                         return static_cast<qint64>(size);
                     }),
-        syncCommand(QStringLiteral("truncate"),
-                    {kPath, kBaseDir, {QStringLiteral("len"), ArgType::Integer, false}},
-                    [path](const QJsonObject &args) {
-                        const QString target = path(args);
-                        std::error_code error;
-                        std::filesystem::resize_file(native(target),
-                                                     args[QStringLiteral("len")].toInteger(), error);
-                        if (error)
-                            fail(QStringLiteral("truncate"), target, error);
-                        return QJsonValue();
-                    }),
+        syncCommand(
+            QStringLiteral("truncate"), {kPath, kBaseDir, {QStringLiteral("len"), ArgType::Integer, false}},
+            [path](const QJsonObject &args) {
+                const QString target = path(args);
+                std::error_code error;
+                std::filesystem::resize_file(native(target), args[QStringLiteral("len")].toInteger(), error);
+                if (error)
+                    fail(QStringLiteral("truncate"), target, error);
+                return QJsonValue();
+            }),
     };
 }
 

@@ -2,15 +2,15 @@
 
 #include "shell/base_directories.h"
 #include "shell/facility.h"
-#include "shell/file_system_scope.h"
+#include "shell/path_scope.h"
 
 namespace tobrenn {
 
-// Files and folders for the page, every path held to the scope after it is normalised; the
-// operation then runs on that normalised path, so what was checked is what is touched.
+// Files and folders for the page, every path held to the scope (PathScope::resolve); the operation
+// then runs on the resolved path. The base folders themselves are never removed or renamed.
 class FsFacility final : public Facility {
 public:
-    FsFacility(BaseDirectories directories, FileSystemScope scope)
+    FsFacility(BaseDirectories directories, PathScope scope)
         : m_directories(std::move(directories)), m_scope(std::move(scope)) {}
 
     QString name() const override { return QStringLiteral("fs"); }
@@ -18,9 +18,11 @@ public:
 
 private:
     QString scopedPath(const QJsonObject &args, const QString &key) const;
+    // A scoped path that may be removed or renamed: any but a base folder.
+    QString movablePath(const QJsonObject &args, const QString &key) const;
 
     BaseDirectories m_directories;
-    FileSystemScope m_scope;
+    PathScope m_scope;
 };
 
 }  // namespace tobrenn

@@ -10,7 +10,9 @@ namespace {
 const ArgSpec kPath{QStringLiteral("path"), ArgType::String};
 const ArgSpec kPaths{QStringLiteral("paths"), ArgType::Array};
 
-QString pathArg(const QJsonObject &args) { return args[QStringLiteral("path")].toString(); }
+QString pathArg(const QJsonObject &args) {
+    return args[QStringLiteral("path")].toString();
+}
 
 QString joined(const QJsonObject &args) {
     QStringList parts;
@@ -30,22 +32,17 @@ QList<Command> PathFacility::commands() {
                     {{QStringLiteral("directory"), ArgType::String},
                      {QStringLiteral("path"), ArgType::String, false}},
                     [this](const QJsonObject &args) {
-                        const QString name = args[QStringLiteral("directory")].toString();
-                        const auto directory = m_directories.byName(name);
-                        if (!directory)
-                            throw CommandError(QStringLiteral("unknown base directory: %1").arg(name));
+                        const QString directory =
+                            m_directories.named(args[QStringLiteral("directory")].toString());
                         const QString relative = pathArg(args);
-                        return relative.isEmpty() ? *directory
-                                                  : QDir::cleanPath(*directory + u'/' + relative);
+                        return relative.isEmpty() ? directory : QDir::cleanPath(directory + u'/' + relative);
                     }),
-        syncCommand(QStringLiteral("join"), {kPaths},
-                    [](const QJsonObject &args) { return joined(args); }),
+        syncCommand(QStringLiteral("join"), {kPaths}, [](const QJsonObject &args) { return joined(args); }),
         syncCommand(QStringLiteral("resolve"), {kPaths},
                     [](const QJsonObject &args) { return QDir::current().absoluteFilePath(joined(args)); }),
         syncCommand(QStringLiteral("normalize"), {kPath},
                     [](const QJsonObject &args) { return QDir::cleanPath(pathArg(args)); }),
-        syncCommand(QStringLiteral("basename"),
-                    {kPath, {QStringLiteral("ext"), ArgType::String, false}},
+        syncCommand(QStringLiteral("basename"), {kPath, {QStringLiteral("ext"), ArgType::String, false}},
                     [](const QJsonObject &args) {
                         QString base = QFileInfo(QDir::cleanPath(pathArg(args))).fileName();
                         const QString ext = args[QStringLiteral("ext")].toString();

@@ -14,6 +14,8 @@ public:
     QString name() const override { return QStringLiteral("shell"); }
     QList<Command> commands() override;
 
+    // An http or https address with a host, a tel address, or a mailto address whose query names
+    // only parts of a message: some mail programs attach the local file an "attach=" names.
     static bool isExternalAddress(const QString &address);
 
 private:

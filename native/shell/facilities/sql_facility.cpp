@@ -4,11 +4,12 @@
 #include "core/sqlite/sqlite_error.h"
 #include "core/sqlite/sqlite_statement.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 
-#include <filesystem>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,10 +39,9 @@ struct FileIdentity {
 
 std::optional<FileIdentity> identityOf(const QString &path) {
 #ifdef Q_OS_WIN
-    const HANDLE handle =
-        CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), 0,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info;
@@ -49,8 +49,7 @@ std::optional<FileIdentity> identityOf(const QString &path) {
     CloseHandle(handle);
     if (!known)
         return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        (quint64{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    return FileIdentity{info.dwVolumeSerialNumber, (quint64{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 #else
     struct stat status;
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
@@ -59,16 +58,14 @@ std::optional<FileIdentity> identityOf(const QString &path) {
 #endif
 }
 
-QString databasePath(const QString &db) {
-    const QString path = db.mid(kScheme.size());
-    if (!db.startsWith(kScheme) || !std::filesystem::path(path.toStdU16String()).is_absolute())
-        throw CommandError(
-            QStringLiteral("database `%1` must be written sqlite:<absolute path>").arg(db));
-    return path;
+// The file a "sqlite:<absolute path>" names, held to the scope.
+QString databasePath(const QString &db, const PathScope &scope) {
+    if (!db.startsWith(kScheme))
+        throw CommandError(QStringLiteral("database `%1` must be written sqlite:<absolute path>").arg(db));
+    return scope.resolve(db.mid(kScheme.size()));
 }
 
-std::unique_ptr<SqliteStatement> boundStatement(const SqliteDatabase &database,
-                                                const QJsonObject &args) {
+std::unique_ptr<SqliteStatement> boundStatement(const SqliteDatabase &database, const QJsonObject &args) {
     auto statement = std::make_unique<SqliteStatement>(database, args[kQuery].toString());
     statement->bindAll(args[kValues].toArray());
     return statement;
@@ -80,7 +77,7 @@ struct OpenStream {
 };
 
 struct Connection {
-    explicit Connection(QString path) : path(std::move(path)) {}
+    Connection(QString path, std::function<bool()> stop) : path(std::move(path)), stop(std::move(stop)) {}
 
     // The connection to the file at the path now: opened again if another file took its place.
     SqliteDatabase &current();
@@ -88,6 +85,8 @@ struct Connection {
     void drop();
 
     QString path;
+    std::function<bool()> stop;  // whether the running call has used up its time
+    quint64 lastUse = 0;         // order of use, to find the least recently used
     FileIdentity identity;
     std::optional<SqliteDatabase> database;
     // Open streams by the page's id. Declared after the database, so they are finalised before it.
@@ -108,9 +107,9 @@ SqliteDatabase &Connection::current() {
             // worker thread uses the connection.
             using Flag = SqliteDatabase::OpenFlag;
             database = SqliteDatabase::open(path, Flag::ReadWrite | Flag::NoMutex);
+            database->confine(stop);
         } catch (const SqliteError &error) {
-            throw CommandError(
-                QStringLiteral("cannot open database file %1: %2").arg(path, error.message()));
+            throw CommandError(QStringLiteral("cannot open database file %1: %2").arg(path, error.message()));
         }
         identity = *present;
     }
@@ -127,6 +126,16 @@ void Connection::drop() {
 // The state behind the commands. It lives on the worker thread and only that thread touches it.
 class SqlFacility::Worker final : public QObject {
 public:
+    Worker(PathScope databases, SqlCallLimits limits) : m_databases(std::move(databases)), m_limits(limits) {}
+
+    // Each call gets the whole time limit for its statements.
+    void beginCall() { m_callDeadline.setRemainingTime(m_limits.callTime); }
+    bool outOfTime() const { return m_callDeadline.hasExpired(); }
+    QString outOfTimeMessage() const {
+        return QStringLiteral("the statement was stopped after running for %1 ms")
+            .arg(m_limits.callTime.count());
+    }
+
     void load(const QString &db);
     QByteArray select(const QJsonObject &args);
     QJsonObject execute(const QJsonObject &args);
@@ -142,35 +151,55 @@ public:
 private:
     // A loaded database's connection, reopened first if the file at its path changed.
     SqliteDatabase &database(const QString &db);
+    // The connection's database, open; the least recently used other one closes when more than
+    // kMaxOpenConnections would be open. It opens again when it is next used, its streams gone.
+    SqliteDatabase &use(Connection &connection);
     // The connection that holds the stream, or null.
     Connection *holderOf(const QString &stream);
     int openStreamCount() const;
     void closeOldestStream();
 
+    const PathScope m_databases;
+    const SqlCallLimits m_limits;
+    QDeadlineTimer m_callDeadline;
     std::map<QString, std::unique_ptr<Connection>> m_connections;
+    quint64 m_uses = 0;
     quint64 m_streamsOpened = 0;
 };
 
 void SqlFacility::Worker::load(const QString &db) {
     if (const auto entry = m_connections.find(db); entry != m_connections.end()) {
-        entry->second->current();
+        use(*entry->second);
         return;
     }
-    auto connection = std::make_unique<Connection>(databasePath(db));
-    connection->current();
+    auto connection =
+        std::make_unique<Connection>(databasePath(db, m_databases), [this] { return outOfTime(); });
+    use(*connection);
     m_connections.emplace(db, std::move(connection));
+}
+
+SqliteDatabase &SqlFacility::Worker::use(Connection &connection) {
+    SqliteDatabase &database = connection.current();
+    connection.lastUse = ++m_uses;
+    std::vector<Connection *> open;
+    for (const auto &[db, other] : m_connections)
+        if (other->database && other.get() != &connection)
+            open.push_back(other.get());
+    if (open.size() >= kMaxOpenConnections)
+        (*std::ranges::min_element(open, {}, &Connection::lastUse))->drop();
+    return database;
 }
 
 SqliteDatabase &SqlFacility::Worker::database(const QString &db) {
     const auto entry = m_connections.find(db);
     if (entry == m_connections.end())
         throw CommandError(QStringLiteral("database %1 is not loaded").arg(db));
-    return entry->second->current();
+    return use(*entry->second);
 }
 
 QByteArray SqlFacility::Worker::select(const QJsonObject &args) {
     QByteArray json;
-    boundStatement(database(args[kDb].toString()), args)->appendJsonRows(json);
+    boundStatement(database(args[kDb].toString()), args)->appendJsonRows(json, -1, m_limits.answerBytes);
     return json;
 }
 
@@ -224,7 +253,7 @@ QByteArray SqlFacility::Worker::nextRows(const QString &stream, qint64 rows) {
     QByteArray json = "{\"rows\":";
     bool done = true;
     try {
-        done = entry->second.statement->appendJsonRows(json, rows);
+        done = entry->second.statement->appendJsonRows(json, rows, m_limits.answerBytes);
     } catch (...) {
         holder->streams.erase(entry);
         throw;
@@ -254,7 +283,8 @@ int SqlFacility::Worker::openStreamCount() const {
     return count;
 }
 
-SqlFacility::SqlFacility() : m_worker(new Worker) {
+SqlFacility::SqlFacility(PathScope databases, SqlCallLimits limits)
+    : m_worker(new Worker(std::move(databases), limits)) {
     m_thread.setObjectName(QStringLiteral("sql"));
     m_worker->moveToThread(&m_thread);
     // Deleted on its own thread, after its last command: statements and connections close there.
@@ -270,8 +300,7 @@ SqlFacility::~SqlFacility() {
 
 Command SqlFacility::command(const QString &name, QList<ArgSpec> args, Work work) {
     return Command{name, std::move(args),
-                   [this, work = std::move(work)](const QJsonObject &callArgs,
-                                                  const Responder &responder) {
+                   [this, work = std::move(work)](const QJsonObject &callArgs, const Responder &responder) {
                        post(work, callArgs, responder);
                    }};
 }
@@ -282,15 +311,16 @@ void SqlFacility::post(const Work &work, const QJsonObject &args, Responder resp
         [this, work, args, responder = std::move(responder)]() mutable {
             QByteArray json;
             std::optional<QString> failure;
+            m_worker->beginCall();
             try {
                 json = work(*m_worker, args);
             } catch (const std::exception &error) {
-                failure = QString::fromUtf8(error.what());
+                failure =
+                    m_worker->outOfTime() ? m_worker->outOfTimeMessage() : QString::fromUtf8(error.what());
             }
             QMetaObject::invokeMethod(
                 &m_answers,
-                [responder = std::move(responder), json = std::move(json),
-                 failure = std::move(failure)] {
+                [responder = std::move(responder), json = std::move(json), failure = std::move(failure)] {
                     if (failure)
                         responder.reject(*failure);
                     else
@@ -315,9 +345,7 @@ QList<Command> SqlFacility::commands() {
         command(QStringLiteral("select"), {db, query, values},
                 [](Worker &worker, const QJsonObject &args) { return worker.select(args); }),
         command(QStringLiteral("execute"), {db, query, values},
-                [](Worker &worker, const QJsonObject &args) {
-                    return jsonText(worker.execute(args));
-                }),
+                [](Worker &worker, const QJsonObject &args) { return jsonText(worker.execute(args)); }),
         command(QStringLiteral("close"), {{kDb, ArgType::String, false}},
                 [](Worker &worker, const QJsonObject &args) {
                     return jsonText(worker.close(args[kDb].toString()));
@@ -339,4 +367,3 @@ QList<Command> SqlFacility::commands() {
 }
 
 }  // namespace tobrenn
-

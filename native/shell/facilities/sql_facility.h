@@ -1,14 +1,25 @@
 #pragma once
 
 #include "shell/facility.h"
+#include "shell/path_scope.h"
 
 #include <QObject>
 #include <QThread>
 
+#include <chrono>
+
 namespace tobrenn {
 
-// SQLite files the page has loaded, keyed by "sqlite:<absolute path>". A connection always serves
-// the file that is at its path now: a file renamed over is reopened, a deleted one is not served.
+// Bounds on what one call of the page may cost, so that no statement wedges the SQL facility for
+// good or fills the memory: a WITH RECURSIVE that never ends, randomblob() in every row.
+struct SqlCallLimits {
+    std::chrono::milliseconds callTime{30'000};  // then the statement stops
+    qsizetype answerBytes = 128 * 1024 * 1024;   // of one answer's JSON text
+};
+
+// SQLite files the page has loaded, keyed by "sqlite:<absolute path>", each inside the database
+// scope (PathScope::resolve). A connection always serves the file that is at its path now: a file
+// renamed over is reopened, a deleted one is not served.
 // Every command runs on one worker thread, in the order of the calls, and is answered on the
 // thread that made the facility; the connections and open streams live on the worker alone.
 class SqlFacility final : public Facility {
@@ -16,8 +27,12 @@ public:
     // How many streams may be open at once; opening one more closes the oldest, so a page that
     // forgets to close them cannot pile up statements.
     static constexpr int kMaxOpenStreams = 16;
+    // How many loaded databases are open at once; each holds a file descriptor, and a page that
+    // loads file after file must not use up the process's.
+    static constexpr std::size_t kMaxOpenConnections = 32;
 
-    SqlFacility();
+    // Every connection is confined (SqliteDatabase::confine): the page's SQL reaches no other file.
+    explicit SqlFacility(PathScope databases, SqlCallLimits limits = {});
     ~SqlFacility() override;
     SqlFacility(const SqlFacility &) = delete;
     SqlFacility &operator=(const SqlFacility &) = delete;
@@ -35,7 +50,7 @@ private:
     void post(const Work &work, const QJsonObject &args, Responder responder);
 
     QThread m_thread;
-    Worker *m_worker;  // lives on m_thread, deleted there when it finishes
+    Worker *m_worker;   // lives on m_thread, deleted there when it finishes
     QObject m_answers;  // lives on this thread: answers are settled through it
 };
 

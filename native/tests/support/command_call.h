@@ -55,9 +55,8 @@ inline bool waitUntil(const std::function<bool()> &done) {
 inline CallResult callAndWait(const Command &command, const QJsonObject &args = {}) {
     // Shared with the responder: an answer coming after the wait gave up writes nothing stale.
     const auto result = std::make_shared<CallResult>();
-    command.handler(args, Responder([result](bool ok, const QByteArray &json) {
-                        *result = settledWith(ok, json);
-                    }));
+    command.handler(
+        args, Responder([result](bool ok, const QByteArray &json) { *result = settledWith(ok, json); }));
     waitUntil([&] { return result->settled; });
     return *result;
 }
@@ -88,4 +87,6 @@ inline void PrintTo(const QJsonArray &array, std::ostream *out) {
 inline void PrintTo(const QJsonObject &object, std::ostream *out) {
     *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
-inline void PrintTo(const QJsonValue &value, std::ostream *out) { PrintTo(QJsonArray{value}, out); }
+inline void PrintTo(const QJsonValue &value, std::ostream *out) {
+    PrintTo(QJsonArray{value}, out);
+}

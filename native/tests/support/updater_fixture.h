@@ -44,8 +44,7 @@ public:
     QString publicKey() const { return QString::fromLatin1(readAll(pubPath()).toBase64()); }
 
     // Signs the file; the answer is the manifest form, base64 of the whole .minisig file.
-    QString sign(const QString &file, bool legacy = false,
-                 const QString &trustedComment = {}) const {
+    QString sign(const QString &file, bool legacy = false, const QString &trustedComment = {}) const {
         const QString signature = m_folder.filePath(QStringLiteral("package.minisig"));
         QStringList arguments{"-S", "-s", secPath(), "-m", file, "-x", signature};
         if (legacy)
@@ -93,9 +92,7 @@ struct TarEntry {
     static TarEntry hardlinkTo(const QString &name, const QString &target) {
         return {name, AE_IFREG, 0644, {}, {}, target};
     }
-    static TarEntry special(const QString &name, mode_t type) {
-        return {name, type, 0644, {}, {}, {}};
-    }
+    static TarEntry special(const QString &name, mode_t type) { return {name, type, 0644, {}, {}, {}}; }
 };
 
 inline void writeTarGz(const QString &path, const QList<TarEntry> &entries) {

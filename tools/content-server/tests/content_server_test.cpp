@@ -94,18 +94,17 @@ protected:
     }
 
     void writeManifest() {
-        writeFile(
-            updates("manifest.json"),
-            QJsonDocument(
-                QJsonObject{{"version", "1.2.0"},
-                            {"notes", "Faster search"},
-                            {"pub_date", "2025-03-01T10:00:00Z"},
-                            {"platforms",
-                             QJsonObject{{"linux-x86_64", QJsonObject{{"url", "pkg-1.2.0.tar.gz"}}},
-                                         {"windows-x86_64",
-                                          QJsonObject{{"url", "https://elsewhere.test/p.msi"},
-                                                      {"signature", "given"}}}}}})
-                .toJson());
+        writeFile(updates("manifest.json"),
+                  QJsonDocument(
+                      QJsonObject{
+                          {"version", "1.2.0"},
+                          {"notes", "Faster search"},
+                          {"pub_date", "2025-03-01T10:00:00Z"},
+                          {"platforms",
+                           QJsonObject{{"linux-x86_64", QJsonObject{{"url", "pkg-1.2.0.tar.gz"}}},
+                                       {"windows-x86_64", QJsonObject{{"url", "https://elsewhere.test/p.msi"},
+                                                                      {"signature", "given"}}}}}})
+                      .toJson());
     }
 
     QTemporaryDir root;
@@ -118,8 +117,7 @@ TEST_F(ContentServerTest, downloadUrlSignsAnAddressThatServesTheWholeDatabase) {
     for (const auto &[code, relative] :
          {std::pair{"fr-fr", "fr/zefira_fr.db"}, std::pair{"common", "common/common.db"}}) {
         SCOPED_TRACE(code);
-        const httplib::Result answer =
-            client->Get(std::string("/api/") + code + "/download-url?t=1");
+        const httplib::Result answer = client->Get(std::string("/api/") + code + "/download-url?t=1");
         ASSERT_TRUE(answer);
         const QString address = json(answer)["download_url"].toString();
         EXPECT_TRUE(address.startsWith(server->baseUrl() + "/files/" + relative + "?expires="))
@@ -161,8 +159,7 @@ TEST_F(ContentServerTest, refusesFilesWithoutAGoodSignature) {
          path + "?expires=" + expires.toStdString() + "&signature=" + tampered.toStdString()},
         {"later expiry", path + "?expires=" + std::to_string(expires.toLongLong() + 1) +
                              "&signature=" + query.queryItemValue("signature").toStdString()},
-        {"expired",
-         path + "?expires=1&signature=" + query.queryItemValue("signature").toStdString()},
+        {"expired", path + "?expires=1&signature=" + query.queryItemValue("signature").toStdString()},
         {"another file's signature", path + commonQuery},
     };
     for (const auto &[name, request] : cases) {
@@ -199,8 +196,7 @@ TEST_F(ContentServerTest, releaseListHoldsOnlyTheAskedCodes) {
     };
     for (const auto &[query, expected] : cases) {
         SCOPED_TRACE(query);
-        const httplib::Result answer =
-            client->Get("/api/fr-fr/langue-releases/all-new-updates" + query);
+        const httplib::Result answer = client->Get("/api/fr-fr/langue-releases/all-new-updates" + query);
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 200);
         QStringList langues;
@@ -270,9 +266,8 @@ TEST_F(ContentServerTest, writesSampleMessagesInSeveralLanguagesWhenNoneExist) {
 }
 
 TEST_F(ContentServerTest, updateEndpointsOfferOnlyANewerRelease) {
-    const std::vector<std::string> endpoints = {
-        "/update/prophet-tobrenn/prophet-tobrenn/linux-x86_64/",
-        "/api/desktop/release/linux/x86_64/"};
+    const std::vector<std::string> endpoints = {"/update/prophet-tobrenn/prophet-tobrenn/linux-x86_64/",
+                                                "/api/desktop/release/linux/x86_64/"};
     const auto status = [&](const std::string &endpoint, const std::string &version) {
         const httplib::Result answer = client->Get(endpoint + version);
         return answer ? answer->status : -1;
@@ -351,11 +346,11 @@ TEST_F(ContentServerTest, testBytesStreamsTheAskedBody) {
 
 TEST_F(ContentServerTest, testBytesWithoutLengthArriveInTheAskedChunks) {
     std::vector<size_t> pieces;
-    const httplib::Result answer = client->Get(
-        "/test/bytes?size=1000&length=omit&chunk=100&delay_ms=1", [&](const char *, size_t length) {
-            pieces.push_back(length);
-            return true;
-        });
+    const httplib::Result answer = client->Get("/test/bytes?size=1000&length=omit&chunk=100&delay_ms=1",
+                                               [&](const char *, size_t length) {
+                                                   pieces.push_back(length);
+                                                   return true;
+                                               });
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->get_header_value("Transfer-Encoding"), "chunked");
     EXPECT_EQ(std::accumulate(pieces.begin(), pieces.end(), size_t(0)), 1000u);
@@ -392,8 +387,7 @@ TEST_F(ContentServerTest, programPrintsItsAddressFirstLogsNoSignatureAndStopsOnS
     program.start(CONTENT_SERVER_EXECUTABLE, {"--content", root.filePath("content")});
     ASSERT_TRUE(program.waitForStarted());
     while (!program.canReadLine())
-        ASSERT_TRUE(program.waitForReadyRead(10000))
-            << program.readAllStandardError().toStdString();
+        ASSERT_TRUE(program.waitForReadyRead(10000)) << program.readAllStandardError().toStdString();
     const QString firstLine = QString::fromUtf8(program.readLine()).trimmed();
     const QString prefix = "listening on ";
     ASSERT_TRUE(firstLine.startsWith(prefix + "http://127.0.0.1:")) << firstLine.toStdString();

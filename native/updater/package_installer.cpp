@@ -33,8 +33,8 @@ void installTree(const QString &packagePath, const InstallLocation &location) {
     // Beside the installed tree, so that the swap is a rename on one file system. Whatever ends up
     // in it (a half-unpacked tree, or the old one after the swap) goes when it goes.
     const QFileInfo installedInfo(installed);
-    QTemporaryDir fresh(installedInfo.dir().filePath(
-        QStringLiteral(".%1.update-XXXXXX").arg(installedInfo.fileName())));
+    QTemporaryDir fresh(
+        installedInfo.dir().filePath(QStringLiteral(".%1.update-XXXXXX").arg(installedInfo.fileName())));
     if (!fresh.isValid())
         fail(fresh.errorString());
 
@@ -51,13 +51,12 @@ void installTree(const QString &packagePath, const InstallLocation &location) {
 #else
 // Arguments go to the installer one by one; no command line is ever put together.
 void runInstaller(const QString &packagePath) {
-    if (!QProcess::startDetached(QStringLiteral("msiexec.exe"),
-                                 {QStringLiteral("/i"), QDir::toNativeSeparators(packagePath),
-                                  QStringLiteral("/passive")}))
+    if (!QProcess::startDetached(
+            QStringLiteral("msiexec.exe"),
+            {QStringLiteral("/i"), QDir::toNativeSeparators(packagePath), QStringLiteral("/passive")}))
         fail(QStringLiteral("the installer could not be started"));
     // The installer replaces files this process holds open.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 #endif
 

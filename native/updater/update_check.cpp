@@ -1,5 +1,6 @@
 #include "update_check.h"
 
+#include "download/http_transfer.h"
 #include "endpoint_address.h"
 #include "update_error.h"
 
@@ -12,8 +13,6 @@
 namespace tobrenn {
 namespace {
 
-constexpr int kTransferTimeoutMs = 30'000;
-
 class CheckRun final : public std::enable_shared_from_this<CheckRun> {
 public:
     CheckRun(QNetworkAccessManager &network, UpdateCheckRequest request,
@@ -22,8 +21,7 @@ public:
 
     void askNextEndpoint() {
         if (m_next == m_request.endpoints.size()) {
-            m_outcome.error =
-                QStringLiteral("Could not fetch a valid release JSON from the remote");
+            m_outcome.error = QStringLiteral("Could not fetch a valid release JSON from the remote");
             return m_done(m_outcome);
         }
         const QString endpoint = m_request.endpoints[m_next++];
@@ -34,29 +32,50 @@ public:
         }
         QNetworkRequest request(address);
         request.setRawHeader("Accept", "application/json");
-        request.setTransferTimeout(kTransferTimeoutMs);
+        failWhenStalled(request, kStallLimit);
         QNetworkReply *reply = m_network.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, reply,
-                         [self = shared_from_this(), reply] {
-                             reply->deleteLater();
-                             self->read(*reply);
-                         });
+        m_body.clear();
+        m_tooLarge = false;
+        QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                         [self = shared_from_this(), reply] { self->take(*reply); });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [self = shared_from_this(), reply] {
+            reply->deleteLater();
+            self->read(*reply);
+        });
     }
 
 private:
+    // The body is gathered here, never past the manifest's bound: a server once sent 600 MB.
+    void take(QNetworkReply &reply) {
+        if (m_tooLarge)
+            return;
+        m_body += reply.readAll();
+        if (m_body.size() > kMaxManifestBytes || announcedLength(reply).value_or(0) > kMaxManifestBytes) {
+            m_tooLarge = true;
+            m_body.clear();
+            reply.abort();
+        }
+    }
+
     void read(QNetworkReply &reply) {
+        take(reply);
         const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status == 204)
             return m_done(m_outcome);
+        if (m_tooLarge && status >= 200 && status <= 299) {
+            m_outcome.error =
+                QStringLiteral("the updater response is larger than %1 bytes").arg(kMaxManifestBytes);
+            return m_done(m_outcome);
+        }
         if (status < 200 || status > 299 || reply.error() != QNetworkReply::NoError) {
             m_outcome.skipped << QStringLiteral("%1: %2").arg(
-                reply.url().toString(QUrl::RemoveQuery),
-                status ? QStringLiteral("status %1").arg(status) : reply.errorString());
+                reply.url().toString(QUrl::RemoveQuery), status ? QStringLiteral("status %1").arg(status)
+                                                         : endedByStall(reply) ? stallMessage(kStallLimit)
+                                                                               : reply.errorString());
             return askNextEndpoint();
         }
         try {
-            UpdateManifest manifest =
-                UpdateManifest::parse(reply.readAll(), m_request.target.platformKey());
+            UpdateManifest manifest = UpdateManifest::parse(m_body, m_request.target.platformKey());
             if (manifest.semanticVersion > runningVersion())
                 m_outcome.update = std::move(manifest);
         } catch (const UpdateError &error) {
@@ -79,6 +98,8 @@ private:
     const std::function<void(const UpdateCheckOutcome &)> m_done;
     qsizetype m_next = 0;
     UpdateCheckOutcome m_outcome;
+    QByteArray m_body;  // of the endpoint being asked
+    bool m_tooLarge = false;
 };
 
 }  // namespace

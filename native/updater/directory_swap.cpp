@@ -22,7 +22,9 @@ namespace {
     throw UpdateError(QStringLiteral("the update could not be put in place: %1").arg(reason));
 }
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 bool renamePath(const QString &from, const QString &to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;

@@ -87,8 +87,8 @@ void unpackTarGz(const QString &archivePath, const QString &destination) {
     const ArchiveReader reader(archive_read_new(), archive_read_free);
     archive_read_support_filter_gzip(reader.get());
     archive_read_support_format_tar(reader.get());
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(),
-                                   64 * 1024) != ARCHIVE_OK)
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) !=
+        ARCHIVE_OK)
         failWith(reader.get());
 
     // The names were checked above; these make the disk writer refuse the same things again, and

@@ -24,6 +24,9 @@ struct UpdateCheckOutcome {
     QStringList skipped;  // why each endpoint that gave no manifest was passed over, for the log
 };
 
+// A manifest is a few hundred bytes; a larger answer fails the check rather than fill the memory.
+inline constexpr qsizetype kMaxManifestBytes = 1024 * 1024;
+
 // Asks the endpoints in order: 204 means no update, any other 2xx is the manifest, anything else
 // moves on to the next endpoint. Calls `done` once, on the network manager's thread.
 void checkForUpdate(QNetworkAccessManager &network, const UpdateCheckRequest &request,

@@ -6,8 +6,7 @@
 
 namespace tobrenn {
 
-QUrl endpointAddress(const QString &endpoint, const QString &currentVersion,
-                     const UpdateTarget &target) {
+QUrl endpointAddress(const QString &endpoint, const QString &currentVersion, const UpdateTarget &target) {
     const std::pair<QString, QString> placeholders[] = {
         {QStringLiteral("current_version"), currentVersion},
         {QStringLiteral("target"), target.os},

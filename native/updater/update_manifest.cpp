@@ -15,8 +15,7 @@ UpdateError invalidValue(const QString &field, const QString &reason) {
 }
 
 UpdateError fieldNotSet(const QString &field) {
-    return UpdateError(
-        QStringLiteral("the `%1` field was not set on the updater response").arg(field));
+    return UpdateError(QStringLiteral("the `%1` field was not set on the updater response").arg(field));
 }
 
 std::optional<QString> optionalText(const QJsonObject &object, const QString &field) {
@@ -52,10 +51,8 @@ void checkRfc3339(const QString &text) {
 
 QUrl packageAddress(const QString &text) {
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() ||
-        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        throw invalidValue(QStringLiteral("url"),
-                           QStringLiteral("`%1` is not an http(s) address").arg(text));
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        throw invalidValue(QStringLiteral("url"), QStringLiteral("`%1` is not an http(s) address").arg(text));
     return url;
 }
 
@@ -65,8 +62,8 @@ UpdateManifest UpdateManifest::parse(const QByteArray &json, const QString &plat
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        throw UpdateError(QStringLiteral("the updater response is not valid JSON: %1")
-                              .arg(parseError.errorString()));
+        throw UpdateError(
+            QStringLiteral("the updater response is not valid JSON: %1").arg(parseError.errorString()));
     if (!document.isObject())
         throw UpdateError(QStringLiteral("the updater response is not a JSON object"));
     const QJsonObject manifest = document.object();

@@ -1,5 +1,7 @@
 #include "package_download.h"
 
+#include "download/http_transfer.h"
+
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -8,8 +10,6 @@
 
 namespace tobrenn {
 namespace {
-
-constexpr int kTransferTimeoutMs = 30'000;
 
 class DownloadRun final : public std::enable_shared_from_this<DownloadRun> {
 public:
@@ -22,7 +22,7 @@ public:
         if (!m_file->open())
             return m_handlers.done(nullptr, failure(m_file->errorString()));
         QNetworkRequest request(url);
-        request.setTransferTimeout(kTransferTimeoutMs);
+        failWhenStalled(request, kStallLimit);
         m_reply = network.get(request);
         // The connections keep the run alive as long as the reply.
         QObject::connect(m_reply, &QNetworkReply::readyRead, m_reply,
@@ -36,9 +36,7 @@ private:
         return QStringLiteral("the update could not be downloaded: %1").arg(reason);
     }
 
-    int status() const {
-        return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    }
+    int status() const { return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
     // The body of an error answer is no package: it is neither written nor counted.
     void write() {
@@ -46,9 +44,7 @@ private:
             return;
         if (!m_started) {
             m_started = true;
-            const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-            m_handlers.started(length.isValid() ? std::optional(length.toLongLong())
-                                                : std::nullopt);
+            m_handlers.started(announcedLength(*m_reply));
         }
         const QByteArray chunk = m_reply->readAll();
         if (m_file->write(chunk) != chunk.size()) {
@@ -63,9 +59,9 @@ private:
         if (!m_writeError.isEmpty())
             return m_handlers.done(nullptr, failure(m_writeError));
         if (m_reply->error() != QNetworkReply::NoError)
-            return m_handlers.done(nullptr,
-                                   failure(status() ? QStringLiteral("status %1").arg(status())
-                                                    : m_reply->errorString()));
+            return m_handlers.done(nullptr, failure(status() ? QStringLiteral("status %1").arg(status())
+                                                    : endedByStall(*m_reply) ? stallMessage(kStallLimit)
+                                                                             : m_reply->errorString()));
         if (status() < 200 || status() > 299)
             return m_handlers.done(nullptr, failure(QStringLiteral("status %1").arg(status())));
         if (!m_started)  // an empty body
@@ -84,8 +80,7 @@ private:
 
 }  // namespace
 
-void downloadPackage(QNetworkAccessManager &network, const QUrl &url,
-                     PackageDownloadHandlers handlers) {
+void downloadPackage(QNetworkAccessManager &network, const QUrl &url, PackageDownloadHandlers handlers) {
     std::make_shared<DownloadRun>(std::move(handlers))->start(network, url);
 }
 

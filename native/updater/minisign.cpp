@@ -75,10 +75,8 @@ struct Signature {
 };
 
 Signature parseSignature(const QString &encoded) {
-    const QList<QByteArray> file =
-        lines(decodeBase64(encoded.toLatin1(), QStringLiteral("the signature")));
-    if (file.size() != 4 || !file[0].startsWith(kUntrustedPrefix) ||
-        !file[2].startsWith(kTrustedPrefix))
+    const QList<QByteArray> file = lines(decodeBase64(encoded.toLatin1(), QStringLiteral("the signature")));
+    if (file.size() != 4 || !file[0].startsWith(kUntrustedPrefix) || !file[2].startsWith(kTrustedPrefix))
         fail(QStringLiteral("the signature is not a four-line minisign signature"));
     const QByteArray raw = decodeBase64(file[1], QStringLiteral("the signature line"));
     if (raw.size() != kAlgorithmBytes + kKeyIdBytes + crypto_sign_BYTES)
@@ -94,17 +92,15 @@ Signature parseSignature(const QString &encoded) {
 }
 
 bool signatureHolds(const QByteArray &signature, QByteArrayView message, const QByteArray &key) {
-    return crypto_sign_verify_detached(
-               reinterpret_cast<const unsigned char *>(signature.constData()),
-               reinterpret_cast<const unsigned char *>(message.data()),
-               static_cast<unsigned long long>(message.size()),
-               reinterpret_cast<const unsigned char *>(key.constData())) == 0;
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
+                                       reinterpret_cast<const unsigned char *>(message.data()),
+                                       static_cast<unsigned long long>(message.size()),
+                                       reinterpret_cast<const unsigned char *>(key.constData())) == 0;
 }
 
 QByteArray blake2b512(QByteArrayView data) {
     QByteArray hash(crypto_generichash_BYTES_MAX, Qt::Uninitialized);
-    crypto_generichash(reinterpret_cast<unsigned char *>(hash.data()),
-                       static_cast<size_t>(hash.size()),
+    crypto_generichash(reinterpret_cast<unsigned char *>(hash.data()), static_cast<size_t>(hash.size()),
                        reinterpret_cast<const unsigned char *>(data.data()),
                        static_cast<unsigned long long>(data.size()), nullptr, 0);
     return hash;
@@ -112,8 +108,7 @@ QByteArray blake2b512(QByteArrayView data) {
 
 }  // namespace
 
-void verifyMinisign(QByteArrayView data, const QString &signatureText,
-                    const QString &publicKeyText) {
+void verifyMinisign(QByteArrayView data, const QString &signatureText, const QString &publicKeyText) {
     if (sodium_init() < 0)
         fail(QStringLiteral("the cryptography library could not start"));
     const PublicKey key = parsePublicKey(publicKeyText);
@@ -126,8 +121,7 @@ void verifyMinisign(QByteArrayView data, const QString &signatureText,
     const QByteArray hash = prehashed ? blake2b512(data) : QByteArray();
     if (!signatureHolds(signature.signature, prehashed ? QByteArrayView(hash) : data, key.key))
         fail(QStringLiteral("the signature does not match the package"));
-    if (!signatureHolds(signature.globalSignature, signature.signature + signature.trustedComment,
-                        key.key))
+    if (!signatureHolds(signature.globalSignature, signature.signature + signature.trustedComment, key.key))
         fail(QStringLiteral("the trusted comment does not match its signature"));
 }
 

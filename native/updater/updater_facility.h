@@ -1,10 +1,10 @@
 #pragma once
 
+#include "package_installer.h"
 #include "shell/facility.h"
-#include "shell/updater/package_installer.h"
-#include "shell/updater/update_error.h"
-#include "shell/updater/update_manifest.h"
-#include "shell/updater/update_target.h"
+#include "update_error.h"
+#include "update_manifest.h"
+#include "update_target.h"
 
 #include <QObject>
 #include <QStringList>

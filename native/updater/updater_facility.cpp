@@ -1,22 +1,23 @@
 #include "updater_facility.h"
 
+#include "core/log.h"
+#include "minisign.h"
+#include "package_download.h"
 #include "shell/event_hub.h"
-#include "shell/updater/minisign.h"
-#include "shell/updater/package_download.h"
-#include "shell/updater/update_check.h"
+#include "update_check.h"
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QTemporaryFile>
-
-#include <iostream>
 
 namespace tobrenn {
 namespace {
 
 const QString kProgressEvent = QStringLiteral("update_download_progress");
 
-void log(const QString &line) { std::cout << "updater: " << line.toStdString() << std::endl; }
+void log(const QString &line) {
+    qCInfo(logUpdater).noquote() << QStringLiteral("updater: ") + line;
+}
 
 QJsonValue optionalText(const std::optional<QString> &text) {
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
@@ -35,11 +36,10 @@ UpdaterFacility::~UpdaterFacility() = default;
 
 QList<Command> UpdaterFacility::commands() {
     const auto asynchronous = [](const char *name, std::function<void(const Responder &)> run) {
-        return Command{QLatin1String(name),
-                       {},
-                       [run = std::move(run)](const QJsonObject &, const Responder &responder) {
-                           run(responder);
-                       }};
+        return Command{
+            QLatin1String(name), {}, [run = std::move(run)](const QJsonObject &, const Responder &responder) {
+                run(responder);
+            }};
     };
     return {
         asynchronous("check", [this](const Responder &responder) { check(responder); }),
@@ -53,10 +53,9 @@ QList<Command> UpdaterFacility::commands() {
         asynchronous("install",
                      [this](const Responder &responder) {
                          if (!m_downloaded)
-                             return reject(responder,
-                                           UpdateError(QStringLiteral(
-                                               "there is no downloaded update to install: run "
-                                               "`updater|download` first")));
+                             return reject(responder, UpdateError(QStringLiteral(
+                                                          "there is no downloaded update to install: run "
+                                                          "`updater|download` first")));
                          install(responder, m_downloaded);
                      }),
         asynchronous("download_and_install",
@@ -89,49 +88,46 @@ void UpdaterFacility::check(const Responder &responder) {
 
 void UpdaterFacility::download(const Responder &responder, std::function<void(Package)> verified) {
     if (!m_found)
-        return reject(responder,
-                      UpdateError(QStringLiteral(
-                          "there is no update to download: `updater|check` found none")));
+        return reject(
+            responder,
+            UpdateError(QStringLiteral("there is no update to download: `updater|check` found none")));
     if (!claim(responder))
         return;
-    downloadPackage(
-        *m_network, m_found->url,
-        {.started =
-             [this](std::optional<qint64> length) {
-                 emitProgress(QStringLiteral("Started"),
-                              QJsonObject{{QStringLiteral("contentLength"),
-                                           length ? QJsonValue(double(*length)) : QJsonValue()}});
-             },
-         .progress =
-             [this](qint64 chunk) {
-                 emitProgress(QStringLiteral("Progress"),
-                              QJsonObject{{QStringLiteral("chunkLength"), double(chunk)}});
-             },
-         .done =
-             [this, responder, signature = m_found->signature, verified](Package package,
-                                                                         const QString &error) {
-                 if (!package) {
-                     m_busy = false;
-                     return reject(responder, UpdateError(error));
-                 }
-                 emitProgress(QStringLiteral("Finished"));
-                 verify(responder, package, signature, verified);
-             }});
+    downloadPackage(*m_network, m_found->url,
+                    {.started =
+                         [this](std::optional<qint64> length) {
+                             emitProgress(QStringLiteral("Started"),
+                                          QJsonObject{{QStringLiteral("contentLength"),
+                                                       length ? QJsonValue(double(*length)) : QJsonValue()}});
+                         },
+                     .progress =
+                         [this](qint64 chunk) {
+                             emitProgress(QStringLiteral("Progress"),
+                                          QJsonObject{{QStringLiteral("chunkLength"), double(chunk)}});
+                         },
+                     .done =
+                         [this, responder, signature = m_found->signature, verified](Package package,
+                                                                                     const QString &error) {
+                             if (!package) {
+                                 m_busy = false;
+                                 return reject(responder, UpdateError(error));
+                             }
+                             emitProgress(QStringLiteral("Finished"));
+                             verify(responder, package, signature, verified);
+                         }});
 }
 
-void UpdaterFacility::verify(const Responder &responder, const Package &package,
-                             const QString &signature, std::function<void(Package)> verified) {
-    inBackground(
-        [this, package, signature] {
-            verifyMinisignFile(package->fileName(), signature, m_settings.publicKey);
-        },
-        [this, responder, package, verified](const std::optional<UpdateError> &failure) {
-            m_busy = false;
-            if (failure)
-                return reject(responder, *failure);
-            log(QStringLiteral("downloaded and verified the update"));
-            verified(package);
-        });
+void UpdaterFacility::verify(const Responder &responder, const Package &package, const QString &signature,
+                             std::function<void(Package)> verified) {
+    inBackground([this, package,
+                  signature] { verifyMinisignFile(package->fileName(), signature, m_settings.publicKey); },
+                 [this, responder, package, verified](const std::optional<UpdateError> &failure) {
+                     m_busy = false;
+                     if (failure)
+                         return reject(responder, *failure);
+                     log(QStringLiteral("downloaded and verified the update"));
+                     verified(package);
+                 });
 }
 
 void UpdaterFacility::install(const Responder &responder, Package package) {
@@ -140,23 +136,21 @@ void UpdaterFacility::install(const Responder &responder, Package package) {
 #if defined(Q_OS_WIN)
     package->setAutoRemove(false);  // the installer reads it after this process has ended
 #endif
-    inBackground(
-        [this, package] { installPackage(package->fileName(), m_settings.installLocation); },
-        [this, responder, package](const std::optional<UpdateError> &failure) {
-            m_busy = false;
-            if (failure)
-                return reject(responder, *failure);
-            log(QStringLiteral("installed the update"));
-            m_found.reset();
-            m_downloaded.reset();
-            responder.resolve();
-        });
+    inBackground([this, package] { installPackage(package->fileName(), m_settings.installLocation); },
+                 [this, responder, package](const std::optional<UpdateError> &failure) {
+                     m_busy = false;
+                     if (failure)
+                         return reject(responder, *failure);
+                     log(QStringLiteral("installed the update"));
+                     m_found.reset();
+                     m_downloaded.reset();
+                     responder.resolve();
+                 });
 }
 
 bool UpdaterFacility::claim(const Responder &responder) {
     if (m_busy) {
-        reject(responder,
-               UpdateError(QStringLiteral("an update is already being downloaded or installed")));
+        reject(responder, UpdateError(QStringLiteral("an update is already being downloaded or installed")));
         return false;
     }
     m_busy = true;

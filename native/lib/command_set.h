@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shell/facilities/process_facility.h"
+#include "updater/updater_facility.h"
+
+namespace tobrenn {
+
+struct BaseDirectories;
+class CommandRegistry;
+class DownloadManager;
+class EventHub;
+class SystemOpener;
+
+// What the commands are built from; all of it outlives the registry.
+struct CommandSetParts {
+    const BaseDirectories &directories;
+    EventHub &events;
+    const SystemOpener &opener;
+    DownloadManager &downloads;
+    UpdaterFacility::Settings updater;
+    ProcessFacility::Actions process;
+};
+
+// Registers every command the bridge can reach, in the order of assembly: the facilities (app,
+// event, path, shell, process, updater, sql, fs, opener), then the host's own commands and the
+// download commands, each path held to its scope. Throws when a name is registered twice.
+void registerCommands(CommandRegistry &registry, const CommandSetParts &parts);
+
+}  // namespace tobrenn
