@@ -1,4 +1,4 @@
-import { invoke } from '../shell/host';
+import { invoke } from '../host/bridge';
 import { absoluteDatabasePath, databaseFileExists, makeDatabaseFolder } from './app-data';
 import { databaseDownloadAddress } from './content-api';
 import { getDbInfo } from './db-info';

@@ -1,4 +1,4 @@
-import { invoke } from '../shell/host';
+import { invoke } from '../host/bridge';
 import { installFakeHost, type FakeHost, type FakeHostOptions } from '../testing/fake-host';
 import { selectRows, type DatabaseHandle } from './sql';
 import { streamRows } from './sql-stream';

@@ -5,8 +5,8 @@ import { Tooltip } from '../components/tooltip';
 import { useLanguage } from '../i18n/language-provider';
 import { BUILT_IN_LANGUAGES, type LanguageRow } from '../i18n/language-table';
 import { useSermon } from '../sermons/sermon-provider';
-import { openLink } from '../shell/link-opener';
-import { hostSettings } from '../shell/settings';
+import { openLink } from '../host/link-opener';
+import { hostSettings } from '../host/settings';
 
 const DOWNLOAD_PAGE_PATH = '/en-en/download';
 

@@ -1,7 +1,7 @@
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import type { HostBridge, HostSettings } from '../shell/host';
+import type { HostBridge, HostSettings } from '../host/bridge';
 import { contentFixture } from './content-fixtures';
 import { resolveDbInfo } from './db-info-rule';
 import { fileCommands, type Args, type BaseFolders, type Handler } from './fake-files';
