@@ -286,7 +286,9 @@ export async function launchApp({ home, args = [], env: extraEnv = {}, display =
   } catch (error) {
     await stop();
     const reason = error instanceof Error ? error.message : String(error);
-    throw new Error(`the program did not come up (${exitDescription()}): ${reason}\n--- last lines of its log ---\n${tail(logText, 60)}`);
+    throw new Error(`the program did not come up (${exitDescription()}): ${reason}\n--- last lines of its log ---\n${tail(logText, 60)}`, {
+      cause: error,
+    });
   }
 }
 

@@ -55,7 +55,9 @@ function instrument(listRowSelector) {
   };
   Object.defineProperty(transport, 'onmessage', {
     get: () => noteAnswer,
-    set: (handler) => (receive = handler),
+    set: (handler) => {
+      receive = handler;
+    },
     configurable: true,
   });
   const when = (/** @type {() => boolean} */ check) =>

@@ -10,7 +10,7 @@ const LOOKS = {
 
 interface SearchFieldProps extends Omit<ComponentProps<'input'>, 'value' | 'onChange' | 'size' | 'placeholder'> {
   readonly value: string;
-  onValueChange(value: string): void;
+  readonly onValueChange: (value: string) => void;
   /** the placeholder and the accessible name */
   readonly label: string;
   /** the name of the button that empties the field; without it there is no such button */

@@ -10,12 +10,12 @@ interface VirtualListProps<T> extends Omit<HTMLAttributes<HTMLDivElement>, 'chil
   readonly estimateSize: number;
   /** rows kept in the document beyond each edge of the view */
   readonly overscan: number;
-  itemKey(item: T): string | number;
+  readonly itemKey: (item: T) => string | number;
   /** the row kept in sight: brought into view whenever it changes; -1 for none */
   readonly scrollToIndex?: number;
   /** classes of the box around each row */
   readonly itemClassName?: string;
-  renderItem(item: T, index: number): ReactNode;
+  readonly renderItem: (item: T, index: number) => ReactNode;
 }
 
 /**

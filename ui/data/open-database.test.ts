@@ -134,7 +134,7 @@ describe('downloadDatabase over a good database', () => {
     expect(holds(path, 'fr/zefira_fr.db')).toBe(true);
     expect(fileNames('fr')).toEqual(['zefira_fr.db']);
     expect(progress.map((report) => report.percent)).not.toContain(100);
-    const [error] = logged.mock.calls.at(-1) ?? [];
+    const error: unknown = logged.mock.calls.at(-1)?.[0];
     expect(error instanceof Error ? error.message : error).toMatch(message);
   });
 

@@ -17,7 +17,7 @@ function LanguageBadge() {
   return (
     <button
       type="button"
-      onClick={() => navigate('/sermons')}
+      onClick={() => void navigate('/sermons')}
       className="flex w-full items-center gap-3 rounded-lg px-1 py-1.5 text-left outline-none transition-colors hover:bg-ocean/10 focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10"
     >
       <img

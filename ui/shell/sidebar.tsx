@@ -22,11 +22,11 @@ const TOGGLE_KEY = 'b';
 interface SidebarContextValue {
   readonly state: 'expanded' | 'collapsed';
   readonly open: boolean;
-  setOpen(open: boolean): void;
+  readonly setOpen: (open: boolean) => void;
   readonly isMobile: boolean;
   readonly openMobile: boolean;
-  setOpenMobile(open: boolean): void;
-  toggleSidebar(): void;
+  readonly setOpenMobile: (open: boolean) => void;
+  readonly toggleSidebar: () => void;
 }
 
 const SidebarContext = createContext<SidebarContextValue | null>(null);

@@ -13,8 +13,8 @@ type ReadingState = ReturnType<typeof useSermon>;
 
 export interface TestApp {
   /** the reading state as last rendered */
-  reading(): ReadingState;
-  path(): string;
+  readonly reading: () => ReadingState;
+  readonly path: () => string;
 }
 
 // jsdom lays nothing out: the virtualised lists need a viewport and row heights to show rows.

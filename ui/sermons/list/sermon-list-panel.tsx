@@ -65,7 +65,7 @@ export function SermonListPanel() {
   const activate = useCallback(
     (sermon: SermonRecord) => {
       open(String(sermon.number), firstVerseNumber(sermon));
-      navigate('/sermons');
+      void navigate('/sermons');
     },
     [open, navigate],
   );

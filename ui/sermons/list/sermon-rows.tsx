@@ -9,7 +9,7 @@ const ROW_ESTIMATE_PX = 84;
 interface SermonRowProps {
   readonly sermon: SermonRecord;
   readonly active: boolean;
-  onActivate(sermon: SermonRecord): void;
+  readonly onActivate: (sermon: SermonRecord) => void;
 }
 
 const SermonRow = memo(function SermonRow({ sermon, active, onActivate }: SermonRowProps) {
@@ -51,7 +51,7 @@ interface SermonRowsProps {
   /** the selected sermon's number as typed or chosen */
   readonly activeNumber: string;
   readonly label: string;
-  onActivate(sermon: SermonRecord): void;
+  readonly onActivate: (sermon: SermonRecord) => void;
 }
 
 // The chosen sermon stays in sight: after a reload, an order change or a jump from the reader.

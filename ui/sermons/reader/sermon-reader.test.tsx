@@ -16,6 +16,7 @@ type Reading = ReturnType<typeof useSermon> & { readonly language: ReturnType<ty
 let reading: Reading;
 
 function Harness({ number, verseNumber }: { number: string; verseNumber: string }) {
+  // eslint-disable-next-line react-hooks/globals -- the test reads the state as last rendered
   reading = { ...useSermon(), language: useLanguage() };
   const [started, setStarted] = useState(false);
   const { setNumber, setVerseNumber } = reading;
@@ -23,6 +24,7 @@ function Harness({ number, verseNumber }: { number: string; verseNumber: string 
   useLayoutEffect(() => {
     setNumber(number);
     setVerseNumber(verseNumber);
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the reader is shown only once the state is set
     setStarted(true);
   }, [number, verseNumber, setNumber, setVerseNumber]);
   return started ? <SermonReader /> : null;
@@ -209,7 +211,9 @@ describe('SermonReader on the French database', () => {
     expect(marks(2)).toEqual([]);
     expect(marks(4)).toEqual(['toit']);
     expect(scrolledTo()).toEqual(['2']);
-    act(() => vi.advanceTimersByTime(100));
+    act(() => {
+      vi.advanceTimersByTime(100);
+    });
     expect(scrolledTo()).toEqual(['2', '2']);
     vi.useRealTimers();
 
@@ -233,7 +237,7 @@ describe('SermonReader on the French database', () => {
     renderReader('5');
     await heading();
     act(() => reading.setSearch('toit'));
-    expect((screen.getByRole('searchbox') as HTMLInputElement).value).toBe('toit');
+    expect(screen.getByRole<HTMLInputElement>('searchbox').value).toBe('toit');
     expect(marks(4)).toEqual(['toit']);
   });
 
@@ -249,7 +253,7 @@ describe('SermonReader on the French database', () => {
     expect([reading.number, reading.verseNumber, reading.search]).toEqual(['1', '', '']);
     expect(scrolledTo()).toEqual(['reader']);
     expect((await heading()).textContent).toMatch(/\(Tb\.1\) : /);
-    expect((screen.getByRole('searchbox') as HTMLInputElement).value).toBe('');
+    expect(screen.getByRole<HTMLInputElement>('searchbox').value).toBe('');
   });
 
   it('says no sermon is available in the language when the number finds none', async () => {

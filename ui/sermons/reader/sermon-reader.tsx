@@ -33,6 +33,7 @@ function useGoToVerse(
     const target = verseTarget(sermon.verses, verseNumber);
     if (target?.found) scrollToVerse(root.current, target.number);
     else if (target) {
+      // eslint-disable-next-line react-hooks/set-state-in-effect -- the message outlives the verse number cleared in the same step
       setMissing({ chapter: sermon.chapter, verseNumber });
       setVerseNumber('');
     }

@@ -7,7 +7,7 @@ import type { VerseSearchHit } from './verse-search-query';
 interface VerseHitProps {
   readonly hit: VerseSearchHit;
   readonly term: string;
-  onActivate(hit: VerseSearchHit): void;
+  readonly onActivate: (hit: VerseSearchHit) => void;
 }
 
 // The plain text and its marks are worked out here, for the hits shown, never for all of them.
@@ -41,7 +41,7 @@ interface VerseHitsProps {
   readonly term: string;
   readonly fontSize: number;
   readonly label: string;
-  onActivate(hit: VerseSearchHit): void;
+  readonly onActivate: (hit: VerseSearchHit) => void;
 }
 
 // Only the hits in view are in the document: a one-letter term finds most of the verses. The list

@@ -91,7 +91,7 @@ describe('VerseSearchDialog', () => {
     expect(hits().length).toBeLessThan(40);
   });
 
-  it('keeps the term between openings, and the clear button empties it', async () => {
+  it('keeps the term between openings, and the clear button empties it', () => {
     startHost();
     renderInApp(<VerseSearchButton />);
     openDialog();

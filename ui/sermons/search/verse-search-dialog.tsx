@@ -30,7 +30,7 @@ function SearchStatus({ query, term }: { query: ReturnType<typeof useVerseSearch
 }
 
 // Lives only while the dialog is open, so its query runs only then.
-function VerseSearchPanel({ onDone }: { onDone(): void }) {
+function VerseSearchPanel({ onDone }: { onDone: () => void }) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const { fontSize, setNumber, setVerseNumber } = useSermon();
@@ -43,7 +43,7 @@ function VerseSearchPanel({ onDone }: { onDone(): void }) {
       setNumber(String(hit.sermon_number));
       setVerseNumber(String(hit.number));
       onDone();
-      navigate('/sermons');
+      void navigate('/sermons');
     },
     [setNumber, setVerseNumber, onDone, navigate],
   );
@@ -85,7 +85,7 @@ function VerseSearchPanel({ onDone }: { onDone(): void }) {
 
 interface VerseSearchDialogProps {
   readonly open: boolean;
-  onOpenChange(open: boolean): void;
+  readonly onOpenChange: (open: boolean) => void;
 }
 
 /** Finds verses by words of their title or text across the active sermons of the language. */
