@@ -364,10 +364,10 @@ describe("the reader's main road", () => {
     await retype(page, `${LIST} [data-sermon-number-box]`, '999');
     const message = await takeMessage(page);
     assert.match(message, /Tobrenn 999 n'est pas disponible pour le moment/);
-    // The number still reaches the reader, which reports the sermon once its retries are spent.
+    // The number still reaches the reader, which reports the sermon at once: asking again cannot help.
     await page.waitForFunction(
       (reader) => /aucune prédication disponible en: Français/.test(document.querySelector(reader)?.textContent ?? ''),
-      { timeout: 30_000, polling: 200 },
+      { timeout: WAIT_MS, polling: 200 },
       READER,
     );
     await retype(page, `${LIST} [data-sermon-number-box]`, '1');

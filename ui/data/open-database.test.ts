@@ -8,6 +8,7 @@ import { downloadDatabase } from './download-database';
 import type { DownloadProgressReport } from './download-progress';
 import { fetchListPage } from './list-page';
 import { LISTS } from './lists';
+import { NetworkFailure } from './network-failure';
 import { openDatabase } from './open-database';
 import { selectRows } from './sql';
 
@@ -87,11 +88,14 @@ describe('openDatabase', () => {
     expect(second.at(-1)).toBe(100);
   });
 
-  it('fails to load, leaving no file, when the download of a missing database fails', async () => {
+  it('fails as the network failed, leaving no file and loading nothing, when the download of a missing database fails', async () => {
     serve({ urlStatus: 500 });
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    await expect(openDatabase('cn-zh')).rejects.toBe(`database file ${host.appData}/cn/zefira_zh.db does not exist`);
+    const failure = openDatabase('cn-zh');
+    await expect(failure).rejects.toBeInstanceOf(NetworkFailure);
+    await expect(failure).rejects.toThrow('The database cn/zefira_zh.db is not on this machine and its download failed.');
     expect(fileNames('cn')).toEqual([]);
+    expect(host.calls.map((call) => call.command)).not.toContain('sql|load');
   });
 });
 

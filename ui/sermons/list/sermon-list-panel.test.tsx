@@ -1,5 +1,7 @@
 import Database from 'better-sqlite3';
+import { rmSync } from 'node:fs';
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { stubContentApi } from '../../testing/content-api-stub';
 import { installFakeHost, type FakeHost } from '../../testing/fake-host';
 import { SermonListPanel } from './sermon-list-panel';
 import { giveElementsSize, renderInApp, resetApp } from '../../testing/test-app';
@@ -143,5 +145,21 @@ describe('SermonListPanel', () => {
     expect(await screen.findByText("Il n'y a actuellement aucune prédication disponible en:", { exact: false })).toBeTruthy();
     expect(screen.getByRole('status').textContent).toBe("Il n'y a actuellement aucune prédication disponible en: Français");
     expect(screen.queryAllByRole('listitem')).toEqual([]);
+  });
+
+  it('says it is offline, not to wait, while the language is not on disk and cannot be downloaded', async () => {
+    rmSync(databasePath);
+    vi.spyOn(navigator, 'onLine', 'get').mockReturnValue(false);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const api = stubContentApi({ urlStatus: 503 });
+    try {
+      renderInApp(<SermonListPanel />);
+      await waitFor(() =>
+        expect(screen.getByRole('status').textContent).toBe('Vous êtes hors ligne. Veuillez vous connecter à Internet pour télécharger.'),
+      );
+      expect(api.requests).toHaveLength(1);
+    } finally {
+      api.restore();
+    }
   });
 });

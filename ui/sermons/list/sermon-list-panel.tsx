@@ -71,7 +71,8 @@ export function SermonListPanel() {
   );
 
   let body: ReactNode;
-  if (list.isPending) body = <Notice busy>{t('home.waiting')}</Notice>;
+  if (list.isPending && list.fetchStatus === 'paused') body = <Notice>{t('alert.cannot_download')}</Notice>;
+  else if (list.isPending) body = <Notice busy>{t('home.waiting')}</Notice>;
   else if (list.isError)
     body = (
       <Notice>

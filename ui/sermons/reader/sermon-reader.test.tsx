@@ -1,4 +1,4 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useLayoutEffect, useState } from 'react';
 import { translator } from '../../i18n/index';
@@ -7,6 +7,7 @@ import { BUILT_IN_LANGUAGES } from '../../i18n/language-table';
 import { stubContentApi, type ContentApiStub } from '../../testing/content-api-stub';
 import { installFakeHost, type FakeHost } from '../../testing/fake-host';
 import { stubObjectUrls } from '../../testing/object-urls';
+import { createQueryClient } from '../../shell/query-client';
 import { SermonProvider, useSermon } from '../sermon-provider';
 import { SermonReader } from './sermon-reader';
 
@@ -31,7 +32,7 @@ function Harness({ number, verseNumber }: { number: string; verseNumber: string 
 }
 
 function renderReader(number: string, verseNumber = '') {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = createQueryClient();
   return render(
     <LanguageProvider>
       <QueryClientProvider client={client}>
@@ -264,6 +265,22 @@ describe('SermonReader on the French database', () => {
 });
 
 describe('SermonReader on a language not yet on disk', () => {
+  it('says it is offline while the download waits for the network, and shows the sermon once the network is back', async () => {
+    const online = vi.spyOn(navigator, 'onLine', 'get').mockReturnValue(false);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    api = stubContentApi({ urlStatus: 503 });
+    renderReader('5');
+    expect(await screen.findByText('Vous êtes hors ligne. Veuillez vous connecter à Internet pour télécharger.')).toBeTruthy();
+
+    api.restore();
+    api = stubContentApi();
+    online.mockReturnValue(true);
+    act(() => void window.dispatchEvent(new Event('online')));
+    const dialog = await screen.findByRole('dialog');
+    fireEvent.click(await within(dialog).findByRole('button', { name: 'Fermer' }));
+    expect((await heading()).textContent).toContain('(Tb.5)');
+  });
+
   it('downloads the database first, telling how far it is, then shows the sermon', async () => {
     let release = () => {};
     const held = new Promise<void>((resolve) => (release = resolve));

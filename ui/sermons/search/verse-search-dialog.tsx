@@ -18,7 +18,8 @@ const TERM_QUIET_MS = 300;
 function SearchStatus({ query, term }: { query: ReturnType<typeof useVerseSearch>; term: string }) {
   const { t } = useTranslation();
   let text: string | null = null;
-  if (query.isFetching && query.data === undefined) text = t('home.waiting');
+  if (query.fetchStatus === 'paused') text = t('alert.cannot_download');
+  else if (query.isFetching && query.data === undefined) text = t('home.waiting');
   else if (query.isError) text = t('home.search_not_found_title');
   else if (term !== '' && !query.isFetching && query.data?.length === 0) text = `${t('table.no_result')}...`;
   if (text === null) return null;
