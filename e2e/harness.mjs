@@ -133,6 +133,19 @@ function tail(text, lines) {
 
 
 /**
+ * The screen on which the program's window, nine tenths of it, is `width` by `height` pixels.
+ * @param {{ width: number, height: number }} window
+ */
+export function screenForWindow({ width, height }) {
+  const side = (/** @type {number} */ length) => {
+    const screen = Math.ceil(length / 0.9);
+    if (Math.trunc(screen * 0.9) !== length) throw new Error(`no screen gives a window ${length} pixels wide or high`);
+    return screen;
+  };
+  return { width: side(width), height: side(height) };
+}
+
+/**
  * The program's window takes nine tenths of the screen and no less: a small screen makes a
  * narrow window.
  * @param {{ width?: number, height?: number }} [screen]

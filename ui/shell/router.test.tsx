@@ -1,4 +1,4 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
 import { RouterProvider } from 'react-router';
 import { translator } from '../i18n/index';
@@ -6,6 +6,7 @@ import { LanguageProvider } from '../i18n/language-provider';
 import { SermonProvider } from '../sermons/sermon-provider';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
 import { giveElementsSize } from '../testing/test-app';
+import { createQueryClient } from './query-client';
 import { createAppRouter } from './router';
 import { SidebarProvider } from './sidebar';
 import { ThemeProvider } from './theme';
@@ -33,7 +34,7 @@ function startAt(path: string) {
   window.history.replaceState(null, '', path);
   render(
     <LanguageProvider>
-      <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+      <QueryClientProvider client={createQueryClient()}>
         <ThemeProvider>
           <SermonProvider>
             <SidebarProvider>
