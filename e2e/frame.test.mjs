@@ -363,13 +363,36 @@ describe('the interface on a narrow window, with the content API out of reach', 
     await screenshot(page, 'frame-narrow');
 
     await pressCtrlB(page);
-    await waitFor(page, '[data-sidebar="sheet"]');
-    assert.equal(await page.$('[data-sidebar="panel"]'), null);
+    await waitFor(page, '[data-sidebar="sheet"] [data-sidebar="panel"]');
     const sheetWidth = await page.$eval('[data-sidebar="sheet"]', (node) => node.getBoundingClientRect().width);
-    assert.equal(sheetWidth, 288);
+    assert.equal(sheetWidth, 350);
+
+    // Regression: below 768 pixels the sermon list, its boxes and the text size could not be reached.
+    const panel = '[data-sidebar="sheet"] [data-sermon-list-panel]';
+    await waitFor(page, `${panel} [data-sermon-rows] [data-sermon-number="3"]`);
+    await page.mouse.move(5, 5);
     await screenshot(page, 'frame-narrow-sheet');
+    const box = await waitFor(page, `${panel} [data-sermon-number-box]`);
+    await box.click({ clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    await box.type('2');
+    await page.waitForFunction(() => /\(Tb\.2\)/.test(document.querySelector('[data-sermon-reader] h1')?.textContent ?? ''), { timeout: 10_000 });
+    const thumb = await waitFor(page, `${panel} [role="slider"]`);
+    await thumb.focus();
+    await page.keyboard.press('End');
+    await page.waitForFunction(
+      () => getComputedStyle(/** @type {Element} */ (document.querySelector('[data-sermon-reader] [data-verse-number]'))).fontSize === '60px',
+      { timeout: 10_000 },
+    );
+    await page.keyboard.press('Home');
+    // A sermon chosen in the list opens, and the sheet gives the reader room.
+    await click(page, `${panel} [data-sermon-rows] [data-sermon-number="3"]`);
+    await page.waitForFunction(() => !document.querySelector('[data-sidebar="sheet"]'), { timeout: 10_000 });
+    await page.waitForFunction(() => /\(Tb\.3\)/.test(document.querySelector('[data-sermon-reader] h1')?.textContent ?? ''), { timeout: 10_000 });
+    await screenshot(page, 'frame-narrow-reader');
 
     // A page chosen in the sheet opens, and the sheet gives the page room.
+    await pressCtrlB(page);
     await click(page, '[data-sidebar="sheet"] a[href="/hymns"]');
     await waitForPath(page, '/hymns');
     await page.waitForFunction(() => !document.querySelector('[data-sidebar="sheet"]'));

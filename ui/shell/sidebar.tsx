@@ -16,7 +16,9 @@ import { useIsMobile } from './use-is-mobile';
 // on narrow windows.
 const SIDEBAR_WIDTH = '350px';
 const SIDEBAR_WIDTH_ICON = '3rem';
-const SIDEBAR_WIDTH_MOBILE = '18rem';
+// The sheet holds the sermon list too, so it takes the sidebar's width, leaving a strip of the
+// page beside it on the narrowest windows.
+const SHEET_WIDTH = 'min(350px, calc(100vw - 3rem))';
 const TOGGLE_KEY = 'b';
 
 interface SidebarContextValue {
@@ -69,14 +71,16 @@ export function SidebarProvider({ children }: { children: ReactNode }) {
   );
 }
 
+// Set on the layout and on the sheet, which lives outside it, in a portal.
+const SIDEBAR_WIDTHS = {
+  '--sidebar-width': SIDEBAR_WIDTH,
+  '--sidebar-width-icon': SIDEBAR_WIDTH_ICON,
+} as CSSProperties;
+
 /** The row that holds the sidebar and the page column; it sets the sidebar's widths. */
 export function SidebarLayout({ children }: { children: ReactNode }) {
-  const widths = {
-    '--sidebar-width': SIDEBAR_WIDTH,
-    '--sidebar-width-icon': SIDEBAR_WIDTH_ICON,
-  } as CSSProperties;
   return (
-    <div style={widths} className="flex min-h-screen w-full">
+    <div style={SIDEBAR_WIDTHS} className="flex min-h-screen w-full">
       {children}
     </div>
   );
@@ -93,7 +97,7 @@ export function Sidebar({ label, children }: { label: string; children: ReactNod
           <Dialog.Content
             aria-describedby={undefined}
             data-sidebar="sheet"
-            style={{ width: SIDEBAR_WIDTH_MOBILE }}
+            style={{ ...SIDEBAR_WIDTHS, width: SHEET_WIDTH }}
             className="fixed inset-y-0 left-0 z-50 flex h-full flex-col border-r border-line/60 bg-sidebar text-foreground shadow-2xl outline-none"
           >
             <Dialog.Title className="sr-only">{label}</Dialog.Title>

@@ -47,8 +47,13 @@ function Notice({ children, busy = false }: { children: ReactNode; busy?: boolea
   );
 }
 
+interface SermonListPanelProps {
+  /** after a row was chosen and its sermon opened in the reader */
+  readonly onSermonOpened?: () => void;
+}
+
 /** The sermon list of the sidebar: text size, order, sermon and verse boxes, search and rows. */
-export function SermonListPanel() {
+export function SermonListPanel({ onSermonOpened }: SermonListPanelProps) {
   const { t } = useTranslation();
   const { langName } = useLanguage();
   const navigate = useNavigate();
@@ -66,8 +71,9 @@ export function SermonListPanel() {
     (sermon: SermonRecord) => {
       open(String(sermon.number), firstVerseNumber(sermon));
       void navigate('/sermons');
+      onSermonOpened?.();
     },
-    [open, navigate],
+    [open, navigate, onSermonOpened],
   );
 
   let body: ReactNode;
