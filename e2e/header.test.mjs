@@ -78,6 +78,11 @@ async function overflowsInHeader(page) {
   }, LINKS);
 }
 
+/** Waits until the "more" menu has closed: a press on its button meanwhile would close it again. @param {Page} page */
+async function menuClosed(page) {
+  await page.waitForFunction(() => !document.querySelector('[data-header-more-menu]'), { timeout: WAIT_MS });
+}
+
 /** @param {Page} page @returns {Promise<string[]>} the routes of the links in the row */
 async function shownRoutes(page) {
   return page.$$eval(LINKS, (links) => links.map((link) => link.getAttribute('href') ?? ''));
@@ -132,6 +137,7 @@ for (const width of WIDTHS) {
           const inMenu = await openMoreMenu(page);
           assert.deepEqual([...shown, ...inMenu].sort(), ['/assemblees', '/biographies', '/hymns', '/landing', '/photos', '/sermons', '/videos'], language);
           await page.keyboard.press('Escape');
+          await menuClosed(page);
         } else {
           assert.equal(await page.$(MORE), null, `${language}: a "more" button with nothing in it`);
         }
@@ -149,10 +155,12 @@ for (const width of WIDTHS) {
       const inMenu = (await page.$(MORE)) ? await openMoreMenu(page) : [];
       if (SCREENSHOT_WIDTHS.includes(width)) await screenshot(page, `header-${width}-de-more-menu`);
       await page.keyboard.press('Escape');
+      await menuClosed(page);
       for (const route of inMenu.filter((route) => route !== '/landing')) {
         await openMoreMenu(page);
         await click(page, `[data-header-more-menu] a[href="${route}"]`);
         await waitForPath(page, route);
+        await menuClosed(page);
         // The page shown is in the menu: its button says so.
         await page.waitForFunction((selector) => document.querySelector(selector)?.hasAttribute('data-current'), { timeout: WAIT_MS }, MORE);
       }

@@ -19,7 +19,7 @@ const WAIT_MS = 15_000;
 const READER = '[data-sermon-reader]';
 const HEADING = `${READER} header h1`;
 const LIST = '[data-sermon-list-panel]';
-const ROWS = `${LIST} [data-sermon-rows] button[data-sermon-number]`;
+const ROWS = `${LIST} [data-sermon-rows] [data-sermon-number]`;
 const MESSAGE = '[data-message-dialog]';
 const HIGHLIGHTED = `${READER} [data-verse-number][aria-current="true"]`;
 const LANGUAGE_DOWNLOAD = '[data-language-download]';
@@ -372,6 +372,28 @@ describe("the reader's main road", () => {
     );
     await retype(page, `${LIST} [data-sermon-number-box]`, '1');
     await waitForSermon(page, 1);
+  });
+
+  it('takes the list as one stop of the keyboard, whose rows the arrows choose', async () => {
+    const { page } = program();
+    await retype(page, `${LIST} [data-sermon-number-box]`, '1');
+    await waitForSermon(page, 1);
+    await click(page, `${LIST} [data-sermon-search-box]`);
+    await page.keyboard.press('Tab');
+    const listbox = `${LIST} [role="listbox"]`;
+    assert.equal(await page.evaluate((selector) => document.activeElement === document.querySelector(selector), listbox), true);
+    // From the chosen sermon, two rows down, then Enter.
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    const active = await page.$eval(listbox, (node) => document.getElementById(node.getAttribute('aria-activedescendant') ?? '')?.textContent ?? '');
+    assert.match(active, /\(Tb\.3\)/);
+    await moveMouseAway(page);
+    await screenshot(page, 'sermons-list-keyboard');
+    await page.keyboard.press('Enter');
+    await waitForSermon(page, 3);
+    // One stop: the next Tab leaves the list for the page.
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate((selector) => document.querySelector(selector)?.contains(document.activeElement), LIST), false);
   });
 
   it('opens the sermon and verse of a verse search hit', async () => {

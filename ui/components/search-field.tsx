@@ -1,6 +1,7 @@
 import { Search, X } from 'lucide-react';
 import type { ComponentProps } from 'react';
 import { cn } from './cn';
+import { IconButton } from './icon-button';
 
 // compact: the sidebar's boxes; roomy: a field that heads a page or a dialog.
 const LOOKS = {
@@ -40,17 +41,16 @@ export function SearchField({ value, onValueChange, label, clearLabel, look = 'r
         )}
       />
       {clearLabel && value !== '' && (
-        <button
-          type="button"
+        <IconButton
+          label={clearLabel}
           onClick={() => onValueChange('')}
-          aria-label={clearLabel}
           className={cn(
-            'absolute right-1 top-1/2 inline-flex -translate-y-1/2 items-center justify-center text-muted outline-none transition-colors hover:bg-ocean/10 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10',
+            'absolute right-1 top-1/2 -translate-y-1/2 text-muted transition-colors hover:bg-ocean/10 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10',
             sizes.clear,
           )}
         >
           <X className="size-4" aria-hidden />
-        </button>
+        </IconButton>
       )}
     </div>
   );

@@ -53,8 +53,11 @@ function LanguageChoice() {
       <div className="flex flex-wrap justify-center gap-[clamp(8px,1.2vw,18px)]">
         {BUILT_IN_LANGUAGES.map((row) => (
           <Tooltip key={row.id} content={row.name} side="bottom">
+            {/* Named by the language's own name, in its own language, like its tooltip. */}
             <button
               type="button"
+              aria-label={row.name}
+              lang={row.translation}
               data-lang={row.lang}
               onClick={() => choose(row)}
               className="flex max-h-[70px] max-w-[100px] items-center justify-center overflow-hidden rounded-md border-2 border-indigo bg-white p-[3px] shadow-md transition duration-200 hover:scale-105 hover:shadow-xl focus-visible:scale-105 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ocean"

@@ -1,6 +1,6 @@
 import { Moon, PanelLeft, Sun } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
-import { HeaderIconButton } from '../components/header-icon-button';
+import { HEADER_ICON_BUTTON, IconButton } from '../components/icon-button';
 import { VerseSearchButton } from '../sermons/search/verse-search-button';
 import { HeaderLinks } from './header-links';
 import { useSidebar } from './sidebar';
@@ -11,9 +11,9 @@ function ThemeButton() {
   const { theme, toggleTheme } = useTheme();
   const Icon = theme === 'dark' ? Sun : Moon;
   return (
-    <HeaderIconButton label={t('button.toggle_theme')} onClick={toggleTheme} data-theme-toggle>
+    <IconButton label={t('button.toggle_theme')} onClick={toggleTheme} className={HEADER_ICON_BUTTON} data-theme-toggle>
       <Icon className="size-5" />
-    </HeaderIconButton>
+    </IconButton>
   );
 }
 
@@ -27,9 +27,9 @@ export function AppHeader() {
       <HeaderLinks />
       <div className="ml-auto flex shrink-0 items-center gap-1" data-header-actions>
         <VerseSearchButton />
-        <HeaderIconButton label={t('button.toggle_sidebar')} onClick={toggleSidebar} data-sidebar-toggle>
+        <IconButton label={t('button.toggle_sidebar')} onClick={toggleSidebar} className={HEADER_ICON_BUTTON} data-sidebar-toggle>
           <PanelLeft className="size-5" />
-        </HeaderIconButton>
+        </IconButton>
         <ThemeButton />
       </div>
     </header>

@@ -1,35 +1,18 @@
 import * as Menu from '@radix-ui/react-dropdown-menu';
 import { Ellipsis } from 'lucide-react';
-import { forwardRef, useCallback, useLayoutEffect, useRef, useState, type ComponentProps } from 'react';
+import { useCallback, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { matchPath, NavLink, useLocation } from 'react-router';
 import { cn } from '../components/cn';
-import { Tooltip } from '../components/tooltip';
+import { IconButton } from '../components/icon-button';
 import { linksThatFit } from './links-that-fit';
 import { NAVIGATION_ITEMS } from './navigation';
 
 const linkClass =
   'whitespace-nowrap rounded-md px-3 py-1.5 text-sm text-white/80 outline-none transition-colors hover:bg-white/10 hover:text-white focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-white/70 aria-[current=page]:bg-white/15 aria-[current=page]:font-bold aria-[current=page]:text-white';
 
-const MoreButton = forwardRef<HTMLButtonElement, ComponentProps<'button'> & { current?: boolean }>(function MoreButton(
-  { current = false, className, ...props },
-  ref,
-) {
-  return (
-    <button
-      ref={ref}
-      type="button"
-      data-current={current || undefined}
-      className={cn(
-        'inline-flex size-8 shrink-0 items-center justify-center rounded-md text-white/80 outline-none transition-colors hover:bg-white/10 hover:text-white focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-white/70 data-[current]:bg-white/15 data-[current]:text-white data-[state=open]:bg-white/15',
-        className,
-      )}
-      {...props}
-    >
-      <Ellipsis className="size-5" aria-hidden />
-    </button>
-  );
-});
+const moreButtonClass =
+  'size-8 rounded-md text-white/80 transition-colors hover:bg-white/10 hover:text-white focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-white/70 data-[current]:bg-white/15 data-[current]:text-white data-[state=open]:bg-white/15';
 
 const menuItemClass =
   'flex cursor-pointer select-none items-center gap-2 rounded-md px-2 py-1.5 text-sm outline-none data-[highlighted]:bg-ocean/15 aria-[current=page]:font-bold dark:data-[highlighted]:bg-white/10';
@@ -87,7 +70,7 @@ export function HeaderLinks() {
               {t(labelKey)}
             </span>
           ))}
-          <MoreButton tabIndex={-1} />
+          <span className={cn('inline-flex', moreButtonClass)} />
         </div>
       </div>
       {NAVIGATION_ITEMS.slice(0, shown).map(({ labelKey, route }) => (
@@ -97,11 +80,16 @@ export function HeaderLinks() {
       ))}
       {hidden.length > 0 && (
         <Menu.Root>
-          <Tooltip content={more} side="bottom">
-            <Menu.Trigger asChild>
-              <MoreButton aria-label={more} current={hidden.some(({ route }) => isCurrent(route))} data-header-more />
-            </Menu.Trigger>
-          </Tooltip>
+          <Menu.Trigger asChild>
+            <IconButton
+              label={more}
+              className={moreButtonClass}
+              data-current={hidden.some(({ route }) => isCurrent(route)) || undefined}
+              data-header-more
+            >
+              <Ellipsis className="size-5" aria-hidden />
+            </IconButton>
+          </Menu.Trigger>
           <Menu.Portal>
             <Menu.Content
               align="start"

@@ -1,5 +1,5 @@
 import { QueryClientProvider } from '@tanstack/react-query';
-import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { RouterProvider } from 'react-router';
 import { translator } from '../i18n/index';
 import { LanguageProvider } from '../i18n/language-provider';
@@ -67,6 +67,16 @@ describe('the route table', () => {
     expect(within(main).getByRole('status').textContent).toContain('En cours de chargement, veuillez partientez...');
     expect(document.querySelector('[data-sidebar="sidebar"]')).toBeTruthy();
     await pageHeading();
+  });
+
+  it('leads from the first stop of the keyboard, a skip link, to the page itself', async () => {
+    startAt('/hymns');
+    await pageHeading();
+    const focusable = document.querySelectorAll<HTMLElement>('a[href], button, input, [tabindex="0"]');
+    expect(focusable[0]?.textContent).toBe('Aller au contenu principal');
+    fireEvent.click(focusable[0]!);
+    expect(document.activeElement).toBe(document.querySelector('main'));
+    expect(window.location.pathname).toBe('/hymns');
   });
 
   it('shows the error page for an unknown path', async () => {

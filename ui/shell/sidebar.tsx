@@ -9,7 +9,7 @@ import {
   type CSSProperties,
   type ReactNode,
 } from 'react';
-import { TooltipProvider } from '../components/tooltip';
+import { useFocusReturn } from '../components/dialog-box';
 import { useIsMobile } from './use-is-mobile';
 
 // A collapsible sidebar: full width, or only its icon rail when collapsed; a sheet over the page
@@ -66,7 +66,7 @@ export function SidebarProvider({ children }: { children: ReactNode }) {
   );
   return (
     <SidebarContext.Provider value={value}>
-      <TooltipProvider delayDuration={0}>{children}</TooltipProvider>
+      {children}
     </SidebarContext.Provider>
   );
 }
@@ -88,6 +88,7 @@ export function SidebarLayout({ children }: { children: ReactNode }) {
 
 export function Sidebar({ label, children }: { label: string; children: ReactNode }) {
   const { isMobile, state, openMobile, setOpenMobile } = useSidebar();
+  const focusReturn = useFocusReturn();
 
   if (isMobile) {
     return (
@@ -96,6 +97,7 @@ export function Sidebar({ label, children }: { label: string; children: ReactNod
           <Dialog.Overlay className="fixed inset-0 z-40 bg-black/50" />
           <Dialog.Content
             aria-describedby={undefined}
+            {...focusReturn}
             data-sidebar="sheet"
             style={{ ...SIDEBAR_WIDTHS, width: SHEET_WIDTH }}
             className="fixed inset-y-0 left-0 z-50 flex h-full flex-col border-r border-line/60 bg-sidebar text-foreground shadow-2xl outline-none"

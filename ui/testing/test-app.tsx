@@ -4,7 +4,6 @@ import { QueryClientProvider } from '@tanstack/react-query';
 import { render } from '@testing-library/react';
 import type { ReactElement } from 'react';
 import { MemoryRouter, useLocation } from 'react-router';
-import { TooltipProvider } from '../components/tooltip';
 import { translator } from '../i18n/index';
 import { LanguageProvider } from '../i18n/language-provider';
 import { SermonProvider, useSermon } from '../sermons/sermon-provider';
@@ -42,12 +41,10 @@ export function renderInApp(ui: ReactElement): TestApp {
     <LanguageProvider>
       <QueryClientProvider client={client}>
         <SermonProvider>
-          <TooltipProvider>
-            <MemoryRouter initialEntries={['/hymns']}>
-              <Probe />
-              {ui}
-            </MemoryRouter>
-          </TooltipProvider>
+          <MemoryRouter initialEntries={['/hymns']}>
+            <Probe />
+            {ui}
+          </MemoryRouter>
         </SermonProvider>
       </QueryClientProvider>
     </LanguageProvider>,

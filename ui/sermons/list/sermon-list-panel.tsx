@@ -90,7 +90,7 @@ export function SermonListPanel({ onSermonOpened }: SermonListPanelProps) {
     body = (
       <SermonRows
         sermons={list.data.data}
-        activeNumber={selection.number}
+        selectedNumber={selection.number}
         label={t('home.sermon')}
         onActivate={activate}
       />

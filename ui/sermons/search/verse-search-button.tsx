@@ -1,7 +1,7 @@
 import { Search } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { HeaderIconButton } from '../../components/header-icon-button';
+import { HEADER_ICON_BUTTON, IconButton } from '../../components/icon-button';
 import { VerseSearchDialog } from './verse-search-dialog';
 
 /** The header's search button and the verse search dialog it opens. */
@@ -10,9 +10,15 @@ export function VerseSearchButton() {
   const [open, setOpen] = useState(false);
   return (
     <>
-      <HeaderIconButton label={t('button.search')} onClick={() => setOpen(true)} aria-haspopup="dialog" data-verse-search-button>
+      <IconButton
+        label={t('button.search')}
+        onClick={() => setOpen(true)}
+        aria-haspopup="dialog"
+        className={HEADER_ICON_BUTTON}
+        data-verse-search-button
+      >
         <Search className="size-5" />
-      </HeaderIconButton>
+      </IconButton>
       <VerseSearchDialog open={open} onOpenChange={setOpen} />
     </>
   );

@@ -4,6 +4,7 @@ import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { DialogBox, DialogTitle } from '../../components/dialog-box';
+import { IconButton } from '../../components/icon-button';
 import { useDebouncedValue } from '../../components/lists/use-debounced-value';
 import { SearchField } from '../../components/search-field';
 import { useSermon } from '../sermon-provider';
@@ -61,13 +62,12 @@ function VerseSearchPanel({ onDone }: { onDone: () => void }) {
           data-verse-search-input
         />
         <Dialog.Close asChild>
-          <button
-            type="button"
-            aria-label={t('button.close')}
-            className="inline-flex size-8 shrink-0 items-center justify-center rounded-md text-muted outline-none transition-colors hover:bg-ocean/10 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10"
+          <IconButton
+            label={t('button.close')}
+            className="size-8 rounded-md text-muted transition-colors hover:bg-ocean/10 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10"
           >
             <X className="size-5" aria-hidden />
-          </button>
+          </IconButton>
         </Dialog.Close>
       </div>
       <SearchStatus query={query} term={settledTerm} />
