@@ -4,13 +4,9 @@
 // return to sermon 1 when the language changes. Runs on the shipped French and English content,
 // and on Chinese content served by the local content server, downloaded on its first opening.
 import assert from 'node:assert/strict';
-import { execFile, spawn } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import os from 'node:os';
 import path from 'node:path';
 import { after, afterEach, before, describe, it } from 'node:test';
-import { promisify } from 'node:util';
-import { APP_ORIGIN, appBinary, click, launchApp, screenshot, startXvfb, text, waitFor } from './harness.mjs';
+import { APP_ORIGIN, click, launchApp, screenshot, serveContent, startXvfb, text, waitFor } from './harness.mjs';
 
 /** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('puppeteer-core').Page} Page */
@@ -23,51 +19,6 @@ const ROWS = `${LIST} [data-sermon-rows] [data-sermon-number]`;
 const MESSAGE = '[data-message-dialog]';
 const HIGHLIGHTED = `${READER} [data-verse-number][aria-current="true"]`;
 const LANGUAGE_DOWNLOAD = '[data-language-download]';
-
-/**
- * Writes the Chinese content, which does not ship, and serves it on the loopback as the content
- * API does; the program downloads it when Chinese is first opened.
- * @returns {Promise<{ api: string, stop: () => Promise<void> }>}
- */
-async function serveChineseContent() {
-  const build = path.dirname(appBinary);
-  const content = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-content-'));
-  await promisify(execFile)(path.join(build, 'tools/contentgen/contentgen'), ['--out', content, '--lang', 'cn-zh', '--common']).catch(
-    async (error) => {
-      await rm(content, { recursive: true, force: true });
-      throw error;
-    },
-  );
-  const server = spawn(path.join(build, 'content-server'), ['--content', content], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const kill = () => server.kill('SIGKILL');
-  process.once('exit', kill);
-  const exited = new Promise((resolve) => server.once('exit', resolve));
-  const stop = async () => {
-    process.off('exit', kill);
-    server.kill('SIGTERM');
-    await exited;
-    await rm(content, { recursive: true, force: true });
-  };
-  try {
-    const base = await new Promise((resolve, reject) => {
-      let written = '';
-      const timer = setTimeout(() => reject(new Error('the content server did not say where it listens')), WAIT_MS);
-      server.stdout?.setEncoding('utf8').on('data', (chunk) => {
-        written += chunk;
-        const address = /^listening on (\S+)$/m.exec(written)?.[1];
-        if (address) {
-          clearTimeout(timer);
-          resolve(address);
-        }
-      });
-      server.once('exit', (code) => reject(new Error(`the content server ended (${code}) before listening`)));
-    });
-    return { api: `${base}/api`, stop };
-  } catch (error) {
-    await stop();
-    throw error;
-  }
-}
 
 /** @param {Page} page @param {string} pathname */
 async function waitForPath(page, pathname) {
@@ -277,7 +228,7 @@ const TOUR_THEMES = /** @type {const} */ (['light', 'dark']);
 describe("the reader's main road", () => {
   /** @type {Awaited<ReturnType<typeof startXvfb>>} */
   let xvfb;
-  /** @type {Awaited<ReturnType<typeof serveChineseContent>> | undefined} */
+  /** @type {Awaited<ReturnType<typeof serveContent>> | undefined} */
   let content;
   /** @type {App | undefined} */
   let app;
@@ -286,7 +237,7 @@ describe("the reader's main road", () => {
 
   before(async () => {
     xvfb = await startXvfb();
-    content = await serveChineseContent();
+    content = await serveContent(['cn-zh']);
     app = await launchApp({ display: xvfb.display, args: ['--content-api', content.api] });
   });
   afterEach(async (t) => {

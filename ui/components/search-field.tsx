@@ -29,6 +29,8 @@ export function SearchField({ value, onValueChange, label, clearLabel, look = 'r
         type="text"
         autoComplete="off"
         spellCheck={false}
+        // Arabic or Persian typed here reads from the right.
+        dir="auto"
         {...input}
         value={value}
         onChange={(event) => onValueChange(event.target.value)}

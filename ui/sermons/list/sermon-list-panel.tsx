@@ -22,7 +22,7 @@ function NumberBox({ label, className, ...input }: ComponentProps<'input'> & { l
   const id = useId();
   return (
     <span className={cn('flex min-w-0 items-center gap-1.5', className)}>
-      <label htmlFor={id} className="whitespace-nowrap text-xs font-medium text-muted">
+      <label htmlFor={id} dir="auto" className="whitespace-nowrap text-xs font-medium text-muted">
         {label}:
       </label>
       <input
@@ -41,7 +41,7 @@ function NumberBox({ label, className, ...input }: ComponentProps<'input'> & { l
 
 function Notice({ children, busy = false }: { children: ReactNode; busy?: boolean }) {
   return (
-    <p role="status" aria-busy={busy} className="px-3 py-6 text-center text-sm text-muted">
+    <p role="status" aria-busy={busy} dir="auto" className="px-3 py-6 text-center text-sm text-muted">
       {children}
     </p>
   );

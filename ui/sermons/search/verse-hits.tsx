@@ -13,14 +13,20 @@ interface VerseHitProps {
 const VerseHit = memo(function VerseHit({ hit, term }: VerseHitProps) {
   const pieces = useMemo(() => splitHighlights(plainTextOf(hit), term), [hit, term]);
   return (
+    // The hit takes the direction of its verse: the badge, kept apart, does not decide it, so an
+    // Arabic hit reads from the right with its badge first.
     <div
+      dir="auto"
       data-verse-hit={hit.id}
-      className="w-full rounded-lg px-3 py-2 text-left leading-relaxed transition-colors hover:bg-ocean/10 dark:hover:bg-white/10"
+      className="w-full rounded-lg px-3 py-2 text-start leading-relaxed transition-colors hover:bg-ocean/10 dark:hover:bg-white/10"
     >
-      <span className="mr-1 whitespace-nowrap rounded bg-indigo px-1.5 py-0.5 align-baseline text-[0.8em] font-semibold tabular-nums text-white dark:bg-white dark:text-indigo">
+      <span
+        dir="ltr"
+        className="whitespace-nowrap rounded bg-indigo px-1.5 py-0.5 align-baseline text-[0.8em] font-semibold tabular-nums text-white dark:bg-white dark:text-indigo"
+      >
         [t{hit.sermon_number}.v{hit.number}]
       </span>{' '}
-      <span dir="auto">
+      <span>
         {pieces.map((piece, index) =>
           piece.match ? (
             <mark key={index} className="rounded-sm bg-yellow-300 text-black dark:bg-yellow-400">

@@ -25,7 +25,7 @@ function SearchStatus({ query, term }: { query: ReturnType<typeof useVerseSearch
   else if (term !== '' && !query.isFetching && query.data?.length === 0) text = `${t('table.no_result')}...`;
   if (text === null) return null;
   return (
-    <p role="status" aria-busy={query.isFetching} className="px-5 py-2 text-sm text-muted">
+    <p role="status" aria-busy={query.isFetching} dir="auto" className="px-5 py-2 text-sm text-muted">
       {text}
     </p>
   );
