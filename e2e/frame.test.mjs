@@ -7,7 +7,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { after, afterEach, before, describe, it } from 'node:test';
-import { click, launchApp, screenshot, startXvfb, text, waitFor } from './harness.mjs';
+import { click, launchApp, screenshot, startXvfb, text, waitFor, waitForPath } from './harness.mjs';
 
 /** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('puppeteer-core').Page} Page */
@@ -16,11 +16,6 @@ import { click, launchApp, screenshot, startXvfb, text, waitFor } from './harnes
 const CLOSED_CONTENT_API = ['--content-api', 'http://127.0.0.1:9/api'];
 
 const SIDEBAR_BOX = '[data-sidebar="sidebar"] > div:last-child';
-
-/** @param {Page} page @param {string} pathname */
-async function waitForPath(page, pathname) {
-  await page.waitForFunction((expected) => location.pathname === expected, { timeout: 10_000 }, pathname);
-}
 
 /** @param {Page} page */
 async function waitForLanding(page) {

@@ -366,6 +366,11 @@ export async function serveContent(languages) {
   }
 }
 
+/** Waits until the page's address has the path `pathname`. @param {Page} page @param {string} pathname */
+export async function waitForPath(page, pathname, timeout = SELECTOR_TIMEOUT_MS) {
+  await page.waitForFunction((expected) => location.pathname === expected, { timeout }, pathname);
+}
+
 /** @param {Page} page @param {string} selector @param {number} [timeout] */
 export async function waitFor(page, selector, timeout = SELECTOR_TIMEOUT_MS) {
   const element = await page.waitForSelector(selector, { timeout });

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
 import { after, afterEach, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { click, launchApp, screenForWindow, screenshot, startXvfb, waitFor } from './harness.mjs';
+import { click, launchApp, screenForWindow, screenshot, startXvfb, waitFor, waitForPath } from './harness.mjs';
 
 /** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('puppeteer-core').Page} Page */
@@ -24,11 +24,6 @@ const LANGUAGES = readdirSync(fileURLToPath(new URL('../ui/i18n/', import.meta.u
 const WIDTHS = [780, 800, 1024, 1366];
 const SCREENSHOT_WIDTHS = [800, 1024, 1366];
 const SCREENSHOT_LANGUAGES = ['en', 'fr', 'de'];
-
-/** @param {Page} page @param {string} pathname */
-async function waitForPath(page, pathname) {
-  await page.waitForFunction((expected) => location.pathname === expected, { timeout: WAIT_MS }, pathname);
-}
 
 /**
  * Shows the sermons page with the interface in `language` (the content stays English): the

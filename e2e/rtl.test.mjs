@@ -4,42 +4,18 @@
 // left. Both languages come from the local content server and are downloaded on first opening.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, it } from 'node:test';
-import { click, launchApp, screenshot, serveContent, startXvfb, waitFor } from './harness.mjs';
+import { click, launchApp, screenshot, serveContent, startXvfb, waitFor, waitForPath } from './harness.mjs';
+import { HEADING, pickLanguage, READER } from './reader.mjs';
 
 /** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('puppeteer-core').Page} Page */
 
 const WAIT_MS = 15_000;
-const READER = '[data-sermon-reader]';
-const HEADING = `${READER} header h1`;
-const LANGUAGE_DOWNLOAD = '[data-language-download]';
 
-/** @param {Page} page @param {string} pathname */
-async function waitForPath(page, pathname) {
-  await page.waitForFunction((expected) => location.pathname === expected, { timeout: WAIT_MS }, pathname);
-}
-
-/**
- * From the landing page, opens the flag of `lang` and waits for its sermon 1, closing the
- * dialog of its download.
- * @param {Page} page @param {string} lang
- */
+/** Opens the flag of `lang` on the landing page and waits until its sermon 1 has faded in whole. @param {Page} page @param {string} lang */
 async function openLanguage(page, lang) {
   if ((await page.evaluate(() => location.pathname)) !== '/landing') await click(page, 'a[href="/landing"]');
-  await click(page, `button[data-lang="${lang}"]`);
-  await waitForPath(page, '/sermons');
-  await page.waitForFunction(
-    (heading, download) => document.querySelector(heading)?.textContent?.includes('(Tb.1)') || document.querySelector(`${download} button`),
-    { timeout: 60_000, polling: 100 },
-    HEADING,
-    LANGUAGE_DOWNLOAD,
-  );
-  if (await page.$(LANGUAGE_DOWNLOAD)) {
-    await click(page, `${LANGUAGE_DOWNLOAD} button`);
-    await page.waitForFunction((selector) => !document.querySelector(selector), { timeout: WAIT_MS }, LANGUAGE_DOWNLOAD);
-  }
-  await page.waitForFunction((heading) => document.querySelector(heading)?.textContent?.includes('(Tb.1)'), { timeout: WAIT_MS }, HEADING);
-  // The content fades in; the screenshots show it whole.
+  await pickLanguage(page, lang);
   await page.waitForFunction((reader) => getComputedStyle(/** @type {Element} */ (document.querySelector(`${reader} > div`))).opacity === '1', { timeout: WAIT_MS }, READER);
 }
 

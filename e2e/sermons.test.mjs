@@ -6,34 +6,17 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, afterEach, before, describe, it } from 'node:test';
-import { APP_ORIGIN, click, launchApp, screenshot, serveContent, startXvfb, text, waitFor } from './harness.mjs';
+import { APP_ORIGIN, click, launchApp, screenshot, serveContent, startXvfb, text, waitFor, waitForPath } from './harness.mjs';
+import { HEADING, pickLanguage, READER, waitForSermon } from './reader.mjs';
 
 /** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('puppeteer-core').Page} Page */
 
 const WAIT_MS = 15_000;
-const READER = '[data-sermon-reader]';
-const HEADING = `${READER} header h1`;
 const LIST = '[data-sermon-list-panel]';
 const ROWS = `${LIST} [data-sermon-rows] [data-sermon-number]`;
 const MESSAGE = '[data-message-dialog]';
 const HIGHLIGHTED = `${READER} [data-verse-number][aria-current="true"]`;
-const LANGUAGE_DOWNLOAD = '[data-language-download]';
-
-/** @param {Page} page @param {string} pathname */
-async function waitForPath(page, pathname) {
-  await page.waitForFunction((expected) => location.pathname === expected, { timeout: WAIT_MS }, pathname);
-}
-
-/** Waits until the reader shows sermon `number`. @param {Page} page @param {number} number */
-async function waitForSermon(page, number) {
-  await page.waitForFunction(
-    (selector, reference) => document.querySelector(selector)?.textContent?.includes(reference) ?? false,
-    { timeout: WAIT_MS, polling: 100 },
-    HEADING,
-    `(Tb.${number})`,
-  );
-}
 
 /** Waits until verse `number` is the highlighted one. @param {Page} page @param {number} number */
 async function waitForHighlight(page, number) {
@@ -161,27 +144,6 @@ async function openLanding(page) {
   await click(page, 'header nav a[href="/landing"]');
   await waitForPath(page, '/landing');
   await page.waitForFunction(() => [...document.images].every((image) => image.complete), { timeout: WAIT_MS });
-}
-
-/**
- * Clicks the flag of `lang` on the landing page and waits for its sermon 1; the first opening of
- * a language that did not ship downloads it, and its dialog is closed once it is done.
- * @param {Page} page @param {string} lang
- */
-async function pickLanguage(page, lang) {
-  await click(page, `button[data-lang="${lang}"]`);
-  await waitForPath(page, '/sermons');
-  await page.waitForFunction(
-    (heading, download) => document.querySelector(heading)?.textContent?.includes('(Tb.1)') || document.querySelector(`${download} button`),
-    { timeout: 60_000, polling: 100 },
-    HEADING,
-    LANGUAGE_DOWNLOAD,
-  );
-  if (await page.$(LANGUAGE_DOWNLOAD)) {
-    await click(page, `${LANGUAGE_DOWNLOAD} button`);
-    await page.waitForFunction((selector) => !document.querySelector(selector), { timeout: WAIT_MS }, LANGUAGE_DOWNLOAD);
-  }
-  await waitForSermon(page, 1);
 }
 
 /** @param {Page} page @param {string} lang */
