@@ -3,13 +3,9 @@
 // themes, the error page, the sidebar on wide and narrow windows, and the page's own
 // Content-Security-Policy.
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import os from 'node:os';
-import path from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { click, launchApp, screenshot, startXvfb, text, waitFor, waitForPath } from './harness.mjs';
-
-/** @typedef {import('./harness.mjs').App} App */
+import { describe, it } from 'node:test';
+import { click, screenshot, text, waitFor, waitForPath } from './harness.mjs';
+import { runningProgram } from './suite.mjs';
 /** @typedef {import('puppeteer-core').Page} Page */
 
 // Nothing answers on port 9: every request to the content API fails at once.
@@ -79,56 +75,8 @@ async function colours(page) {
   }));
 }
 
-/**
- * Starts the program before the tests of a describe block and stops it after them; prints its
- * log when a test failed.
- * @param {() => { home: string, display: string, args?: string[] }} options
- */
-function runningProgram(options) {
-  /** @type {App | undefined} */
-  let app;
-  /** @type {string[]} */
-  const failed = [];
-  const start = async () => {
-    app = await launchApp(options());
-    return app;
-  };
-  const stop = async () => {
-    await app?.stop();
-    if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
-    failed.length = 0;
-  };
-  before(start);
-  afterEach((t) => {
-    if (!t.passed) failed.push(t.name);
-  });
-  after(stop);
-  return {
-    app: () => {
-      assert.ok(app, 'the program is not running');
-      return app;
-    },
-    restart: async () => {
-      await stop();
-      return start();
-    },
-  };
-}
-
 describe('the interface on a wide screen', () => {
-  /** @type {Awaited<ReturnType<typeof startXvfb>>} */
-  let xvfb;
-  /** @type {string} */
-  let home;
-  before(async () => {
-    xvfb = await startXvfb();
-    home = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-frame-'));
-  });
-  after(async () => {
-    await xvfb?.stop();
-    if (home) await rm(home, { recursive: true, force: true });
-  });
-  const program = runningProgram(() => ({ home, display: xvfb.display }));
+  const program = runningProgram({ keepHome: true });
 
   it('starts on the landing page, without the frame, and breaks no rule of its security policy', async () => {
     const { page } = program.app();
@@ -324,20 +272,8 @@ describe('the interface on a wide screen', () => {
 });
 
 describe('the interface on a narrow window, with the content API out of reach', () => {
-  /** @type {Awaited<ReturnType<typeof startXvfb>>} */
-  let xvfb;
-  /** @type {string} */
-  let home;
-  before(async () => {
-    // The window takes nine tenths of the screen: 720 x 540 here, below the 768 px breakpoint.
-    xvfb = await startXvfb({ width: 800, height: 600 });
-    home = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-narrow-'));
-  });
-  after(async () => {
-    await xvfb?.stop();
-    if (home) await rm(home, { recursive: true, force: true });
-  });
-  const program = runningProgram(() => ({ home, display: xvfb.display, args: CLOSED_CONTENT_API }));
+  // The window takes nine tenths of the screen: 720 x 540 here, below the 768 px breakpoint.
+  const program = runningProgram({ screen: { width: 800, height: 600 }, args: CLOSED_CONTENT_API });
 
   it('fits the landing page into the small window', async () => {
     const { page } = program.app();

@@ -3,11 +3,11 @@
 // no scrollbar in it, no link cut, the links that do not fit in a "more" menu that reaches them.
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
-import { after, afterEach, before, describe, it } from 'node:test';
+import { before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { click, launchApp, screenForWindow, screenshot, startXvfb, waitFor, waitForPath } from './harness.mjs';
+import { click, screenForWindow, screenshot, waitFor, waitForPath } from './harness.mjs';
+import { runningProgram } from './suite.mjs';
 
-/** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('puppeteer-core').Page} Page */
 
 const WAIT_MS = 15_000;
@@ -92,33 +92,14 @@ async function openMoreMenu(page) {
 
 for (const width of WIDTHS) {
   describe(`the header in a window ${width} pixels wide`, () => {
-    /** @type {Awaited<ReturnType<typeof startXvfb>>} */
-    let xvfb;
-    /** @type {App | undefined} */
-    let app;
-    /** @type {string[]} */
-    const failed = [];
+    const program = runningProgram({ screen: screenForWindow({ width, height: 700 }) });
     before(async () => {
-      xvfb = await startXvfb(screenForWindow({ width, height: 700 }));
-      app = await launchApp({ display: xvfb.display });
-      await click(app.page, 'a[href="/sermons"]');
-      await waitForPath(app.page, '/sermons');
+      await click(program.app().page, 'a[href="/sermons"]');
+      await waitForPath(program.app().page, '/sermons');
     });
-    afterEach((t) => {
-      if (!t.passed) failed.push(t.name);
-    });
-    after(async () => {
-      await app?.stop();
-      if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
-      await xvfb?.stop();
-    });
-    const program = () => {
-      assert.ok(app, 'the program is not running');
-      return app;
-    };
 
     it(`fits in all ${LANGUAGES.length} interface languages, the links left out in its menu`, async () => {
-      const { page } = program();
+      const { page } = program.app();
       assert.equal(await page.evaluate(() => window.innerWidth), width);
       assert.equal(LANGUAGES.length, 19);
       /** @type {string[]} */
@@ -145,7 +126,7 @@ for (const width of WIDTHS) {
     });
 
     it('leads to the page of every link in its menu', async () => {
-      const { page } = program();
+      const { page } = program.app();
       await showInterfaceIn(page, 'de');
       const inMenu = (await page.$(MORE)) ? await openMoreMenu(page) : [];
       if (SCREENSHOT_WIDTHS.includes(width)) await screenshot(page, `header-${width}-de-more-menu`);

@@ -3,11 +3,11 @@
 // block of their text takes its own direction, so a sentence's full stop sits at its end, on the
 // left. Both languages come from the local content server and are downloaded on first opening.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { click, launchApp, screenshot, serveContent, startXvfb, waitFor, waitForPath } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { click, screenshot, waitFor, waitForPath } from './harness.mjs';
 import { HEADING, pickLanguage, READER } from './reader.mjs';
+import { runningProgram } from './suite.mjs';
 
-/** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('puppeteer-core').Page} Page */
 
 const WAIT_MS = 15_000;
@@ -30,7 +30,10 @@ async function fullStops(page) {
       const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
       /** @type {Text | null} */
       let last = null;
-      for (let node = walker.nextNode(); node; node = walker.nextNode()) if (/\S/.test(node.data)) last = /** @type {Text} */ (node);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const text = /** @type {Text} */ (node);
+        if (/\S/.test(text.data)) last = text;
+      }
       const end = last?.data.trimEnd() ?? '';
       if (!last || !end.endsWith('.')) return [];
       const range = document.createRange();
@@ -50,39 +53,14 @@ async function fullStops(page) {
 }
 
 describe('Arabic and Persian sermons', () => {
-  /** @type {Awaited<ReturnType<typeof startXvfb>>} */
-  let xvfb;
-  /** @type {Awaited<ReturnType<typeof serveContent>> | undefined} */
-  let content;
-  /** @type {App | undefined} */
-  let app;
-  /** @type {string[]} */
-  const failed = [];
-  before(async () => {
-    xvfb = await startXvfb();
-    content = await serveContent(['sa-ar', 'ir-fa']);
-    app = await launchApp({ display: xvfb.display, args: ['--content-api', content.api] });
-  });
-  afterEach((t) => {
-    if (!t.passed) failed.push(t.name);
-  });
-  after(async () => {
-    await app?.stop();
-    if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
-    await content?.stop();
-    await xvfb?.stop();
-  });
-  const program = () => {
-    assert.ok(app, 'the program is not running');
-    return app;
-  };
+  const program = runningProgram({ languages: ['sa-ar', 'ir-fa'] });
 
   for (const [lang, name] of [
     ['sa-ar', 'ar'],
     ['ir-fa', 'fa'],
   ]) {
     it(`reads the ${name} sermon from the right, each full stop at the end of its sentence, in a frame left to right`, async () => {
-      const { page } = program();
+      const { page } = program.app();
       await openLanguage(page, lang);
       await page.mouse.move(1200, 900);
       await screenshot(page, `rtl-${name}-reader`);
@@ -111,7 +89,7 @@ describe('Arabic and Persian sermons', () => {
   }
 
   it('shows the Persian verse search and the list with their text from the right', async () => {
-    const { page } = program();
+    const { page } = program.app();
     await click(page, 'a[href="/sermons"]');
     await page.waitForFunction((heading) => document.querySelector(heading)?.textContent?.includes('(Tb.1)'), { timeout: WAIT_MS }, HEADING);
     await click(page, 'header [data-verse-search-button]');

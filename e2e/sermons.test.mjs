@@ -5,9 +5,10 @@
 // and on Chinese content served by the local content server, downloaded on its first opening.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { APP_ORIGIN, click, launchApp, screenshot, serveContent, startXvfb, text, waitFor, waitForPath } from './harness.mjs';
+import { afterEach, describe, it } from 'node:test';
+import { APP_ORIGIN, click, screenshot, text, waitFor, waitForPath } from './harness.mjs';
 import { HEADING, pickLanguage, READER, waitForSermon } from './reader.mjs';
+import { runningProgram } from './suite.mjs';
 
 /** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('puppeteer-core').Page} Page */
@@ -188,38 +189,16 @@ const TOUR_LANGUAGES = [
 const TOUR_THEMES = /** @type {const} */ (['light', 'dark']);
 
 describe("the reader's main road", () => {
-  /** @type {Awaited<ReturnType<typeof startXvfb>>} */
-  let xvfb;
-  /** @type {Awaited<ReturnType<typeof serveContent>> | undefined} */
-  let content;
-  /** @type {App | undefined} */
-  let app;
-  /** @type {string[]} */
-  const failed = [];
-
-  before(async () => {
-    xvfb = await startXvfb();
-    content = await serveContent(['cn-zh']);
-    app = await launchApp({ display: xvfb.display, args: ['--content-api', content.api] });
-  });
+  const program = runningProgram({ languages: ['cn-zh'] }).app;
+  let failures = 0;
   afterEach(async (t) => {
     if (t.passed) return;
-    failed.push(t.name);
-    if (!app) return;
+    failures += 1;
+    const { page } = program();
     // What the window showed when the test failed; then no dialog is left to stand in the next test's way.
-    await screenshot(app.page, `sermons-failed-${failed.length}`).catch(() => {});
-    await app.page.keyboard.press('Escape').catch(() => {});
+    await screenshot(page, `sermons-failed-${failures}`).catch(() => {});
+    await page.keyboard.press('Escape').catch(() => {});
   });
-  after(async () => {
-    await app?.stop();
-    if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
-    await content?.stop();
-    await xvfb?.stop();
-  });
-  const program = () => {
-    assert.ok(app, 'the program is not running');
-    return app;
-  };
 
   it('starts on the landing page without a warning from the router', async () => {
     const { page } = program();
