@@ -341,5 +341,35 @@ describe('the interface on a narrow window, with the content API out of reach', 
     // Below the card unless the window's edge turns it over; never beside it.
     assert.ok(box.left < card.right, `menu at ${box.left}, card ends at ${card.right}`);
     await screenshot(page, 'frame-narrow-maker-menu');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('[data-sidebar="sheet"]'));
+  });
+
+  it('says it is offline, not to wait, when a language to download waits for the network', async () => {
+    const { page } = program.app();
+    const devtools = await page.createCDPSession();
+    try {
+      // The engine reports itself offline, as when the machine loses its network.
+      await devtools.send('Network.enable');
+      await devtools.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      await page.waitForFunction(() => !navigator.onLine);
+      await pressCtrlB(page);
+      await click(page, '[data-sidebar="sheet"] a[href="/landing"]');
+      await waitForPath(page, '/landing');
+      // Hindi did not ship: its database must come from the content API.
+      await click(page, 'button[data-lang="in-hi"]');
+      await waitForPath(page, '/sermons');
+      const offline = 'आप ऑफ़लाइन हैं। डाउनलोड करने के लिए कृपया इंटरनेट से जुड़ें।';
+      await page.waitForFunction(
+        (expected) => document.querySelector('[data-sermon-reader] [role="status"]')?.textContent?.includes(expected),
+        { timeout: 10_000 },
+        offline,
+      );
+      await screenshot(page, 'frame-narrow-offline');
+    } finally {
+      await devtools.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      await devtools.detach();
+    }
   });
 });
