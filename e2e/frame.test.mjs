@@ -3,24 +3,15 @@
 // themes, the error page, the sidebar on wide and narrow windows, and the page's own
 // Content-Security-Policy.
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import os from 'node:os';
-import path from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { click, launchApp, screenshot, startXvfb, text, waitFor } from './harness.mjs';
-
-/** @typedef {import('./harness.mjs').App} App */
+import { describe, it } from 'node:test';
+import { click, screenshot, text, waitFor, waitForPath } from './harness.mjs';
+import { runningProgram } from './suite.mjs';
 /** @typedef {import('puppeteer-core').Page} Page */
 
 // Nothing answers on port 9: every request to the content API fails at once.
 const CLOSED_CONTENT_API = ['--content-api', 'http://127.0.0.1:9/api'];
 
 const SIDEBAR_BOX = '[data-sidebar="sidebar"] > div:last-child';
-
-/** @param {Page} page @param {string} pathname */
-async function waitForPath(page, pathname) {
-  await page.waitForFunction((expected) => location.pathname === expected, { timeout: 10_000 }, pathname);
-}
 
 /** @param {Page} page */
 async function waitForLanding(page) {
@@ -84,56 +75,8 @@ async function colours(page) {
   }));
 }
 
-/**
- * Starts the program before the tests of a describe block and stops it after them; prints its
- * log when a test failed.
- * @param {() => { home: string, display: string, args?: string[] }} options
- */
-function runningProgram(options) {
-  /** @type {App | undefined} */
-  let app;
-  /** @type {string[]} */
-  const failed = [];
-  const start = async () => {
-    app = await launchApp(options());
-    return app;
-  };
-  const stop = async () => {
-    await app?.stop();
-    if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
-    failed.length = 0;
-  };
-  before(start);
-  afterEach((t) => {
-    if (!t.passed) failed.push(t.name);
-  });
-  after(stop);
-  return {
-    app: () => {
-      assert.ok(app, 'the program is not running');
-      return app;
-    },
-    restart: async () => {
-      await stop();
-      return start();
-    },
-  };
-}
-
 describe('the interface on a wide screen', () => {
-  /** @type {Awaited<ReturnType<typeof startXvfb>>} */
-  let xvfb;
-  /** @type {string} */
-  let home;
-  before(async () => {
-    xvfb = await startXvfb();
-    home = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-frame-'));
-  });
-  after(async () => {
-    await xvfb?.stop();
-    if (home) await rm(home, { recursive: true, force: true });
-  });
-  const program = runningProgram(() => ({ home, display: xvfb.display }));
+  const program = runningProgram({ keepHome: true });
 
   it('starts on the landing page, without the frame, and breaks no rule of its security policy', async () => {
     const { page } = program.app();
@@ -329,20 +272,8 @@ describe('the interface on a wide screen', () => {
 });
 
 describe('the interface on a narrow window, with the content API out of reach', () => {
-  /** @type {Awaited<ReturnType<typeof startXvfb>>} */
-  let xvfb;
-  /** @type {string} */
-  let home;
-  before(async () => {
-    // The window takes nine tenths of the screen: 720 x 540 here, below the 768 px breakpoint.
-    xvfb = await startXvfb({ width: 800, height: 600 });
-    home = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-narrow-'));
-  });
-  after(async () => {
-    await xvfb?.stop();
-    if (home) await rm(home, { recursive: true, force: true });
-  });
-  const program = runningProgram(() => ({ home, display: xvfb.display, args: CLOSED_CONTENT_API }));
+  // The window takes nine tenths of the screen: 720 x 540 here, below the 768 px breakpoint.
+  const program = runningProgram({ screen: { width: 800, height: 600 }, args: CLOSED_CONTENT_API });
 
   it('fits the landing page into the small window', async () => {
     const { page } = program.app();
@@ -363,13 +294,36 @@ describe('the interface on a narrow window, with the content API out of reach', 
     await screenshot(page, 'frame-narrow');
 
     await pressCtrlB(page);
-    await waitFor(page, '[data-sidebar="sheet"]');
-    assert.equal(await page.$('[data-sidebar="panel"]'), null);
+    await waitFor(page, '[data-sidebar="sheet"] [data-sidebar="panel"]');
     const sheetWidth = await page.$eval('[data-sidebar="sheet"]', (node) => node.getBoundingClientRect().width);
-    assert.equal(sheetWidth, 288);
+    assert.equal(sheetWidth, 350);
+
+    // Regression: below 768 pixels the sermon list, its boxes and the text size could not be reached.
+    const panel = '[data-sidebar="sheet"] [data-sermon-list-panel]';
+    await waitFor(page, `${panel} [data-sermon-rows] [data-sermon-number="3"]`);
+    await page.mouse.move(5, 5);
     await screenshot(page, 'frame-narrow-sheet');
+    const box = await waitFor(page, `${panel} [data-sermon-number-box]`);
+    await box.click({ clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    await box.type('2');
+    await page.waitForFunction(() => /\(Tb\.2\)/.test(document.querySelector('[data-sermon-reader] h1')?.textContent ?? ''), { timeout: 10_000 });
+    const thumb = await waitFor(page, `${panel} [role="slider"]`);
+    await thumb.focus();
+    await page.keyboard.press('End');
+    await page.waitForFunction(
+      () => getComputedStyle(/** @type {Element} */ (document.querySelector('[data-sermon-reader] [data-verse-number]'))).fontSize === '60px',
+      { timeout: 10_000 },
+    );
+    await page.keyboard.press('Home');
+    // A sermon chosen in the list opens, and the sheet gives the reader room.
+    await click(page, `${panel} [data-sermon-rows] [data-sermon-number="3"]`);
+    await page.waitForFunction(() => !document.querySelector('[data-sidebar="sheet"]'), { timeout: 10_000 });
+    await page.waitForFunction(() => /\(Tb\.3\)/.test(document.querySelector('[data-sermon-reader] h1')?.textContent ?? ''), { timeout: 10_000 });
+    await screenshot(page, 'frame-narrow-reader');
 
     // A page chosen in the sheet opens, and the sheet gives the page room.
+    await pressCtrlB(page);
     await click(page, '[data-sidebar="sheet"] a[href="/hymns"]');
     await waitForPath(page, '/hymns');
     await page.waitForFunction(() => !document.querySelector('[data-sidebar="sheet"]'));
@@ -387,5 +341,35 @@ describe('the interface on a narrow window, with the content API out of reach', 
     // Below the card unless the window's edge turns it over; never beside it.
     assert.ok(box.left < card.right, `menu at ${box.left}, card ends at ${card.right}`);
     await screenshot(page, 'frame-narrow-maker-menu');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('[data-sidebar="sheet"]'));
+  });
+
+  it('says it is offline, not to wait, when a language to download waits for the network', async () => {
+    const { page } = program.app();
+    const devtools = await page.createCDPSession();
+    try {
+      // The engine reports itself offline, as when the machine loses its network.
+      await devtools.send('Network.enable');
+      await devtools.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      await page.waitForFunction(() => !navigator.onLine);
+      await pressCtrlB(page);
+      await click(page, '[data-sidebar="sheet"] a[href="/landing"]');
+      await waitForPath(page, '/landing');
+      // Hindi did not ship: its database must come from the content API.
+      await click(page, 'button[data-lang="in-hi"]');
+      await waitForPath(page, '/sermons');
+      const offline = 'आप ऑफ़लाइन हैं। डाउनलोड करने के लिए कृपया इंटरनेट से जुड़ें।';
+      await page.waitForFunction(
+        (expected) => document.querySelector('[data-sermon-reader] [role="status"]')?.textContent?.includes(expected),
+        { timeout: 10_000 },
+        offline,
+      );
+      await screenshot(page, 'frame-narrow-offline');
+    } finally {
+      await devtools.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      await devtools.detach();
+    }
   });
 });

@@ -1,13 +1,14 @@
 // @ts-check
 // Drives the real program under Xvfb over the DevTools protocol. Every wait is bounded and every
 // process started here is ended, also when a test fails or the test run is interrupted.
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { constants as fsConstants } from 'node:fs';
 import { access, mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
 
 /** @typedef {import('puppeteer-core').Page} Page */
@@ -131,6 +132,19 @@ function tail(text, lines) {
   return text.split('\n').slice(-lines).join('\n');
 }
 
+
+/**
+ * The screen on which the program's window, nine tenths of it, is `width` by `height` pixels.
+ * @param {{ width: number, height: number }} window
+ */
+export function screenForWindow({ width, height }) {
+  const side = (/** @type {number} */ length) => {
+    const screen = Math.ceil(length / 0.9);
+    if (Math.trunc(screen * 0.9) !== length) throw new Error(`no screen gives a window ${length} pixels wide or high`);
+    return screen;
+  };
+  return { width: side(width), height: side(height) };
+}
 
 /**
  * The program's window takes nine tenths of the screen and no less: a small screen makes a
@@ -286,7 +300,9 @@ export async function launchApp({ home, args = [], env: extraEnv = {}, display =
   } catch (error) {
     await stop();
     const reason = error instanceof Error ? error.message : String(error);
-    throw new Error(`the program did not come up (${exitDescription()}): ${reason}\n--- last lines of its log ---\n${tail(logText, 60)}`);
+    throw new Error(`the program did not come up (${exitDescription()}): ${reason}\n--- last lines of its log ---\n${tail(logText, 60)}`, {
+      cause: error,
+    });
   }
 }
 
@@ -305,6 +321,55 @@ async function waitForDevTools(browserURL, deadline, hasExited) {
   throw new Error(`no DevTools endpoint at ${browserURL}`);
 }
 
+
+/**
+ * Writes the content of `languages` (locale codes), which do not ship, with the common database,
+ * and serves it on the loopback as the content API does: the program downloads a language when
+ * it is first opened. The generator and the server are found beside the program.
+ * @param {string[]} languages
+ * @returns {Promise<{ api: string, stop: () => Promise<void> }>}
+ */
+export async function serveContent(languages) {
+  const build = path.dirname(appBinary);
+  const content = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-content-'));
+  const generate = ['--out', content, ...languages.flatMap((code) => ['--lang', code]), '--common'];
+  await promisify(execFile)(path.join(build, 'tools/contentgen/contentgen'), generate).catch(async (error) => {
+    await rm(content, { recursive: true, force: true });
+    throw error;
+  });
+  const server = spawn(path.join(build, 'content-server'), ['--content', content], { stdio: ['ignore', 'pipe', 'inherit'] });
+  running.set(server, false);
+  const exited = exitOf(server);
+  const stop = async () => {
+    await stopProcess(server, { signal: 'SIGTERM', graceMs: 5_000, group: false });
+    await exited;
+    await rm(content, { recursive: true, force: true });
+  };
+  try {
+    const base = await withTimeout(
+      new Promise((resolve, reject) => {
+        let written = '';
+        server.stdout?.setEncoding('utf8').on('data', (chunk) => {
+          written += chunk;
+          const address = /^listening on (\S+)$/m.exec(written)?.[1];
+          if (address) resolve(address);
+        });
+        server.once('exit', (code) => reject(new Error(`the content server ended (${code}) before listening`)));
+      }),
+      LAUNCH_TIMEOUT_MS,
+      'the content server to say where it listens',
+    );
+    return { api: `${base}/api`, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
+
+/** Waits until the page's address has the path `pathname`. @param {Page} page @param {string} pathname */
+export async function waitForPath(page, pathname, timeout = SELECTOR_TIMEOUT_MS) {
+  await page.waitForFunction((expected) => location.pathname === expected, { timeout }, pathname);
+}
 
 /** @param {Page} page @param {string} selector @param {number} [timeout] */
 export async function waitFor(page, selector, timeout = SELECTOR_TIMEOUT_MS) {

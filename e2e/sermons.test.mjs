@@ -4,85 +4,20 @@
 // return to sermon 1 when the language changes. Runs on the shipped French and English content,
 // and on Chinese content served by the local content server, downloaded on its first opening.
 import assert from 'node:assert/strict';
-import { execFile, spawn } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import os from 'node:os';
 import path from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { promisify } from 'node:util';
-import { APP_ORIGIN, appBinary, click, launchApp, screenshot, startXvfb, text, waitFor } from './harness.mjs';
+import { afterEach, describe, it } from 'node:test';
+import { APP_ORIGIN, click, screenshot, text, waitFor, waitForPath } from './harness.mjs';
+import { HEADING, pickLanguage, READER, waitForSermon } from './reader.mjs';
+import { runningProgram } from './suite.mjs';
 
 /** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('puppeteer-core').Page} Page */
 
 const WAIT_MS = 15_000;
-const READER = '[data-sermon-reader]';
-const HEADING = `${READER} header h1`;
 const LIST = '[data-sermon-list-panel]';
-const ROWS = `${LIST} [data-sermon-rows] button[data-sermon-number]`;
+const ROWS = `${LIST} [data-sermon-rows] [data-sermon-number]`;
 const MESSAGE = '[data-message-dialog]';
 const HIGHLIGHTED = `${READER} [data-verse-number][aria-current="true"]`;
-const LANGUAGE_DOWNLOAD = '[data-language-download]';
-
-/**
- * Writes the Chinese content, which does not ship, and serves it on the loopback as the content
- * API does; the program downloads it when Chinese is first opened.
- * @returns {Promise<{ api: string, stop: () => Promise<void> }>}
- */
-async function serveChineseContent() {
-  const build = path.dirname(appBinary);
-  const content = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-content-'));
-  await promisify(execFile)(path.join(build, 'tools/contentgen/contentgen'), ['--out', content, '--lang', 'cn-zh', '--common']).catch(
-    async (error) => {
-      await rm(content, { recursive: true, force: true });
-      throw error;
-    },
-  );
-  const server = spawn(path.join(build, 'content-server'), ['--content', content], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const kill = () => server.kill('SIGKILL');
-  process.once('exit', kill);
-  const exited = new Promise((resolve) => server.once('exit', resolve));
-  const stop = async () => {
-    process.off('exit', kill);
-    server.kill('SIGTERM');
-    await exited;
-    await rm(content, { recursive: true, force: true });
-  };
-  try {
-    const base = await new Promise((resolve, reject) => {
-      let written = '';
-      const timer = setTimeout(() => reject(new Error('the content server did not say where it listens')), WAIT_MS);
-      server.stdout?.setEncoding('utf8').on('data', (chunk) => {
-        written += chunk;
-        const address = /^listening on (\S+)$/m.exec(written)?.[1];
-        if (address) {
-          clearTimeout(timer);
-          resolve(address);
-        }
-      });
-      server.once('exit', (code) => reject(new Error(`the content server ended (${code}) before listening`)));
-    });
-    return { api: `${base}/api`, stop };
-  } catch (error) {
-    await stop();
-    throw error;
-  }
-}
-
-/** @param {Page} page @param {string} pathname */
-async function waitForPath(page, pathname) {
-  await page.waitForFunction((expected) => location.pathname === expected, { timeout: WAIT_MS }, pathname);
-}
-
-/** Waits until the reader shows sermon `number`. @param {Page} page @param {number} number */
-async function waitForSermon(page, number) {
-  await page.waitForFunction(
-    (selector, reference) => document.querySelector(selector)?.textContent?.includes(reference) ?? false,
-    { timeout: WAIT_MS, polling: 100 },
-    HEADING,
-    `(Tb.${number})`,
-  );
-}
 
 /** Waits until verse `number` is the highlighted one. @param {Page} page @param {number} number */
 async function waitForHighlight(page, number) {
@@ -212,27 +147,6 @@ async function openLanding(page) {
   await page.waitForFunction(() => [...document.images].every((image) => image.complete), { timeout: WAIT_MS });
 }
 
-/**
- * Clicks the flag of `lang` on the landing page and waits for its sermon 1; the first opening of
- * a language that did not ship downloads it, and its dialog is closed once it is done.
- * @param {Page} page @param {string} lang
- */
-async function pickLanguage(page, lang) {
-  await click(page, `button[data-lang="${lang}"]`);
-  await waitForPath(page, '/sermons');
-  await page.waitForFunction(
-    (heading, download) => document.querySelector(heading)?.textContent?.includes('(Tb.1)') || document.querySelector(`${download} button`),
-    { timeout: 60_000, polling: 100 },
-    HEADING,
-    LANGUAGE_DOWNLOAD,
-  );
-  if (await page.$(LANGUAGE_DOWNLOAD)) {
-    await click(page, `${LANGUAGE_DOWNLOAD} button`);
-    await page.waitForFunction((selector) => !document.querySelector(selector), { timeout: WAIT_MS }, LANGUAGE_DOWNLOAD);
-  }
-  await waitForSermon(page, 1);
-}
-
 /** @param {Page} page @param {string} lang */
 async function chooseLanguage(page, lang) {
   await openLanding(page);
@@ -275,38 +189,16 @@ const TOUR_LANGUAGES = [
 const TOUR_THEMES = /** @type {const} */ (['light', 'dark']);
 
 describe("the reader's main road", () => {
-  /** @type {Awaited<ReturnType<typeof startXvfb>>} */
-  let xvfb;
-  /** @type {Awaited<ReturnType<typeof serveChineseContent>> | undefined} */
-  let content;
-  /** @type {App | undefined} */
-  let app;
-  /** @type {string[]} */
-  const failed = [];
-
-  before(async () => {
-    xvfb = await startXvfb();
-    content = await serveChineseContent();
-    app = await launchApp({ display: xvfb.display, args: ['--content-api', content.api] });
-  });
+  const program = runningProgram({ languages: ['cn-zh'] }).app;
+  let failures = 0;
   afterEach(async (t) => {
     if (t.passed) return;
-    failed.push(t.name);
-    if (!app) return;
+    failures += 1;
+    const { page } = program();
     // What the window showed when the test failed; then no dialog is left to stand in the next test's way.
-    await screenshot(app.page, `sermons-failed-${failed.length}`).catch(() => {});
-    await app.page.keyboard.press('Escape').catch(() => {});
+    await screenshot(page, `sermons-failed-${failures}`).catch(() => {});
+    await page.keyboard.press('Escape').catch(() => {});
   });
-  after(async () => {
-    await app?.stop();
-    if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
-    await content?.stop();
-    await xvfb?.stop();
-  });
-  const program = () => {
-    assert.ok(app, 'the program is not running');
-    return app;
-  };
 
   it('starts on the landing page without a warning from the router', async () => {
     const { page } = program();
@@ -364,14 +256,36 @@ describe("the reader's main road", () => {
     await retype(page, `${LIST} [data-sermon-number-box]`, '999');
     const message = await takeMessage(page);
     assert.match(message, /Tobrenn 999 n'est pas disponible pour le moment/);
-    // The number still reaches the reader, which reports the sermon once its retries are spent.
+    // The number still reaches the reader, which reports the sermon at once: asking again cannot help.
     await page.waitForFunction(
       (reader) => /aucune prédication disponible en: Français/.test(document.querySelector(reader)?.textContent ?? ''),
-      { timeout: 30_000, polling: 200 },
+      { timeout: WAIT_MS, polling: 200 },
       READER,
     );
     await retype(page, `${LIST} [data-sermon-number-box]`, '1');
     await waitForSermon(page, 1);
+  });
+
+  it('takes the list as one stop of the keyboard, whose rows the arrows choose', async () => {
+    const { page } = program();
+    await retype(page, `${LIST} [data-sermon-number-box]`, '1');
+    await waitForSermon(page, 1);
+    await click(page, `${LIST} [data-sermon-search-box]`);
+    await page.keyboard.press('Tab');
+    const listbox = `${LIST} [role="listbox"]`;
+    assert.equal(await page.evaluate((selector) => document.activeElement === document.querySelector(selector), listbox), true);
+    // From the chosen sermon, two rows down, then Enter.
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    const active = await page.$eval(listbox, (node) => document.getElementById(node.getAttribute('aria-activedescendant') ?? '')?.textContent ?? '');
+    assert.match(active, /\(Tb\.3\)/);
+    await moveMouseAway(page);
+    await screenshot(page, 'sermons-list-keyboard');
+    await page.keyboard.press('Enter');
+    await waitForSermon(page, 3);
+    // One stop: the next Tab leaves the list for the page.
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate((selector) => document.querySelector(selector)?.contains(document.activeElement), LIST), false);
   });
 
   it('opens the sermon and verse of a verse search hit', async () => {

@@ -23,7 +23,7 @@ const RUNS = Number(process.argv[2] ?? 5);
 const FRAME_MS = 1000 / 60;
 const WAIT_MS = 60_000;
 
-const LIST_ROW = '[data-sermon-list-panel] [data-sermon-rows] button[data-sermon-number]';
+const LIST_ROW = '[data-sermon-list-panel] [data-sermon-rows] [data-sermon-number]';
 const HEADING = '[data-sermon-reader] header h1';
 const VERSE = '[data-sermon-reader] [data-verse-number]';
 const SEARCH_INPUT = '[data-verse-search-dialog] [data-verse-search-input]';
@@ -55,7 +55,9 @@ function instrument(listRowSelector) {
   };
   Object.defineProperty(transport, 'onmessage', {
     get: () => noteAnswer,
-    set: (handler) => (receive = handler),
+    set: (handler) => {
+      receive = handler;
+    },
     configurable: true,
   });
   const when = (/** @type {() => boolean} */ check) =>

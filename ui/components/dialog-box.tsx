@@ -1,5 +1,5 @@
 import * as Dialog from '@radix-ui/react-dialog';
-import type { ComponentProps, ReactNode } from 'react';
+import { useMemo, useRef, type ComponentProps, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from './cn';
 
@@ -9,14 +9,43 @@ interface DialogBoxProps extends Omit<ComponentProps<typeof Dialog.Content>, 'ti
   readonly children: ReactNode;
 }
 
-/** A modal box over the dimmed window, in the sidebar's colours. */
+type FocusHandlers = Pick<ComponentProps<typeof Dialog.Content>, 'onOpenAutoFocus' | 'onCloseAutoFocus'>;
+
+/**
+ * For a dialog opened from code rather than by a Radix trigger: focus goes back, however the
+ * dialog closes, to the control that had it when the dialog opened (the button pressed, the box
+ * typed in). Without a trigger Radix would leave it on the page's body.
+ */
+export function useFocusReturn(): FocusHandlers {
+  const opener = useRef<HTMLElement | null>(null);
+  return useMemo(
+    () => ({
+      onOpenAutoFocus: () => {
+        const focused = document.activeElement;
+        opener.current = focused instanceof HTMLElement && focused !== document.body ? focused : null;
+      },
+      onCloseAutoFocus: (event) => {
+        const element = opener.current;
+        opener.current = null;
+        if (!element?.isConnected) return;
+        event.preventDefault();
+        element.focus();
+      },
+    }),
+    [],
+  );
+}
+
+/** A modal box over the dimmed window, in the sidebar's colours; closed, it gives the focus back. */
 export function DialogBox({ open, onOpenChange, className, children, ...contentProps }: DialogBoxProps) {
+  const focusReturn = useFocusReturn();
   return (
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Portal>
         <Dialog.Overlay className="fixed inset-0 z-50 bg-black/50" />
         <Dialog.Content
           aria-describedby={undefined}
+          {...focusReturn}
           className={cn(
             'fixed left-1/2 top-1/2 z-50 flex w-[calc(100%-2rem)] max-w-md -translate-x-1/2 -translate-y-1/2 flex-col gap-4 rounded-xl border-2 border-line/70 bg-sidebar p-6 text-foreground shadow-2xl outline-none',
             className,

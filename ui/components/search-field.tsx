@@ -1,6 +1,7 @@
 import { Search, X } from 'lucide-react';
 import type { ComponentProps } from 'react';
 import { cn } from './cn';
+import { IconButton } from './icon-button';
 
 // compact: the sidebar's boxes; roomy: a field that heads a page or a dialog.
 const LOOKS = {
@@ -10,7 +11,7 @@ const LOOKS = {
 
 interface SearchFieldProps extends Omit<ComponentProps<'input'>, 'value' | 'onChange' | 'size' | 'placeholder'> {
   readonly value: string;
-  onValueChange(value: string): void;
+  readonly onValueChange: (value: string) => void;
   /** the placeholder and the accessible name */
   readonly label: string;
   /** the name of the button that empties the field; without it there is no such button */
@@ -28,6 +29,8 @@ export function SearchField({ value, onValueChange, label, clearLabel, look = 'r
         type="text"
         autoComplete="off"
         spellCheck={false}
+        // Arabic or Persian typed here reads from the right.
+        dir="auto"
         {...input}
         value={value}
         onChange={(event) => onValueChange(event.target.value)}
@@ -40,17 +43,16 @@ export function SearchField({ value, onValueChange, label, clearLabel, look = 'r
         )}
       />
       {clearLabel && value !== '' && (
-        <button
-          type="button"
+        <IconButton
+          label={clearLabel}
           onClick={() => onValueChange('')}
-          aria-label={clearLabel}
           className={cn(
-            'absolute right-1 top-1/2 inline-flex -translate-y-1/2 items-center justify-center text-muted outline-none transition-colors hover:bg-ocean/10 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10',
+            'absolute right-1 top-1/2 -translate-y-1/2 text-muted transition-colors hover:bg-ocean/10 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10',
             sizes.clear,
           )}
         >
           <X className="size-4" aria-hidden />
-        </button>
+        </IconButton>
       )}
     </div>
   );

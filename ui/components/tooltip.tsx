@@ -1,21 +1,20 @@
 import * as TooltipPrimitive from '@radix-ui/react-tooltip';
 import type { ReactNode } from 'react';
 
-export const TooltipProvider = TooltipPrimitive.Provider;
-
 interface TooltipProps {
   readonly content: ReactNode;
   readonly side?: TooltipPrimitive.TooltipContentProps['side'];
-  readonly hidden?: boolean;
   /** the element the tooltip describes; it must accept a ref */
   readonly children: ReactNode;
 }
 
-export function Tooltip({ content, side = 'top', hidden = false, children }: TooltipProps) {
+// Each tooltip brings its own provider, so that a control with one works wherever it is shown; the
+// tooltips show at once, with no delay to share between them.
+export function Tooltip({ content, side = 'top', children }: TooltipProps) {
   return (
-    <TooltipPrimitive.Root>
-      <TooltipPrimitive.Trigger asChild>{children}</TooltipPrimitive.Trigger>
-      {!hidden && (
+    <TooltipPrimitive.Provider delayDuration={0}>
+      <TooltipPrimitive.Root>
+        <TooltipPrimitive.Trigger asChild>{children}</TooltipPrimitive.Trigger>
         <TooltipPrimitive.Portal>
           <TooltipPrimitive.Content
             side={side}
@@ -26,7 +25,7 @@ export function Tooltip({ content, side = 'top', hidden = false, children }: Too
             <TooltipPrimitive.Arrow className="fill-indigo" />
           </TooltipPrimitive.Content>
         </TooltipPrimitive.Portal>
-      )}
-    </TooltipPrimitive.Root>
+      </TooltipPrimitive.Root>
+    </TooltipPrimitive.Provider>
   );
 }

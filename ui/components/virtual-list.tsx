@@ -1,5 +1,5 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { useEffect, useRef, type HTMLAttributes, type ReactNode } from 'react';
+import { useEffect, useId, useRef, useState, type HTMLAttributes, type KeyboardEvent, type ReactNode } from 'react';
 import { cn } from './cn';
 
 interface VirtualListProps<T> extends Omit<HTMLAttributes<HTMLDivElement>, 'children'> {
@@ -10,17 +10,25 @@ interface VirtualListProps<T> extends Omit<HTMLAttributes<HTMLDivElement>, 'chil
   readonly estimateSize: number;
   /** rows kept in the document beyond each edge of the view */
   readonly overscan: number;
-  itemKey(item: T): string | number;
-  /** the row kept in sight: brought into view whenever it changes; -1 for none */
-  readonly scrollToIndex?: number;
+  readonly itemKey: (item: T) => string | number;
+  /** the chosen row: marked selected and brought into view whenever it changes; -1 for none */
+  readonly selectedIndex?: number;
+  /** a row was chosen, by a click, Enter or Space */
+  readonly onActivate: (item: T, index: number) => void;
   /** classes of the box around each row */
   readonly itemClassName?: string;
-  renderItem(item: T, index: number): ReactNode;
+  readonly renderItem: (item: T, index: number) => ReactNode;
 }
 
+const STEP_KEYS = new Set(['ArrowDown', 'ArrowUp', 'Home', 'End', 'PageDown', 'PageUp']);
+const CHOOSE_KEYS = new Set(['Enter', ' ']);
+
 /**
- * A scrolling list that holds only the rows in view (and a few beyond) in the document, so that
- * thousands of rows scroll as lightly as ten. Rows may differ in height: each is measured once shown.
+ * A list to choose from that holds only the rows in view (and a few beyond) in the document, so
+ * that thousands of rows scroll as lightly as ten; rows may differ in height, each measured once
+ * shown. For the keyboard it is one tab stop: the arrows, Home, End, Page Up and Page Down move
+ * the active row (told to screen readers by aria-activedescendant, as a focused row could scroll
+ * out of the document), and Enter or Space chooses it.
  */
 export function VirtualList<T>({
   items,
@@ -28,13 +36,16 @@ export function VirtualList<T>({
   estimateSize,
   overscan,
   itemKey,
-  scrollToIndex = -1,
+  selectedIndex = -1,
+  onActivate,
   itemClassName,
   renderItem,
   className,
   ...box
 }: VirtualListProps<T>) {
   const scrollRef = useRef<HTMLDivElement>(null);
+  const optionId = useId();
+  const [active, setActive] = useState(-1);
   const virtualizer = useVirtualizer({
     count: items.length,
     getScrollElement: () => scrollRef.current,
@@ -47,19 +58,69 @@ export function VirtualList<T>({
   });
 
   useEffect(() => {
-    if (scrollToIndex >= 0) virtualizer.scrollToIndex(scrollToIndex, { align: 'auto' });
-  }, [scrollToIndex, virtualizer]);
+    if (selectedIndex >= 0) virtualizer.scrollToIndex(selectedIndex, { align: 'auto' });
+  }, [selectedIndex, virtualizer]);
+
+  // A shorter list (a new search) must not leave the active row beyond its end.
+  const activeIndex = Math.min(active, items.length - 1);
+  const moveTo = (index: number) => {
+    const next = Math.max(0, Math.min(index, items.length - 1));
+    setActive(next);
+    virtualizer.scrollToIndex(next, { align: 'auto' });
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (items.length === 0 || event.altKey || event.ctrlKey || event.metaKey) return;
+    const page = Math.max(1, Math.floor((scrollRef.current?.clientHeight ?? 0) / estimateSize) - 1);
+    const from = activeIndex >= 0 ? activeIndex : Math.max(selectedIndex, 0);
+    if (STEP_KEYS.has(event.key)) {
+      event.preventDefault();
+      const targets: Record<string, number> = {
+        ArrowDown: activeIndex >= 0 ? from + 1 : from,
+        ArrowUp: from - 1,
+        Home: 0,
+        End: items.length - 1,
+        PageDown: from + page,
+        PageUp: from - page,
+      };
+      moveTo(targets[event.key] ?? from);
+    } else if (CHOOSE_KEYS.has(event.key) && activeIndex >= 0) {
+      event.preventDefault();
+      onActivate(items[activeIndex]!, activeIndex);
+    }
+  };
 
   return (
-    <div ref={scrollRef} className={cn('min-h-0 flex-1 overflow-y-auto overscroll-contain', className)} {...box}>
-      <div role="list" aria-label={label} className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
+    <div
+      ref={scrollRef}
+      role="listbox"
+      tabIndex={items.length > 0 ? 0 : -1}
+      aria-label={label}
+      aria-activedescendant={activeIndex >= 0 ? `${optionId}-${activeIndex}` : undefined}
+      onKeyDown={onKeyDown}
+      // The keyboard starts from the chosen row.
+      onFocus={() => activeIndex < 0 && selectedIndex >= 0 && setActive(selectedIndex)}
+      className={cn('group/listbox min-h-0 flex-1 overflow-y-auto overscroll-contain outline-none', className)}
+      {...box}
+    >
+      <div role="presentation" className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
         {virtualizer.getVirtualItems().map((row) => (
           <div
             key={row.key}
-            role="listitem"
+            id={`${optionId}-${row.index}`}
+            role="option"
+            aria-selected={row.index === selectedIndex}
+            data-active={row.index === activeIndex || undefined}
             data-index={row.index}
             ref={virtualizer.measureElement}
-            className={cn('absolute left-0 top-0 w-full', itemClassName)}
+            onClick={() => {
+              setActive(row.index);
+              onActivate(items[row.index]!, row.index);
+            }}
+            className={cn(
+              'absolute left-0 top-0 w-full cursor-pointer rounded-lg group-focus-visible/listbox:data-[active]:ring-2 group-focus-visible/listbox:data-[active]:ring-inset group-focus-visible/listbox:data-[active]:ring-ocean dark:group-focus-visible/listbox:data-[active]:ring-white/70',
+              itemClassName,
+            )}
             style={{ transform: `translateY(${row.start}px)` }}
           >
             {renderItem(items[row.index]!, row.index)}

@@ -1,4 +1,4 @@
-import { invoke } from '../shell/host';
+import { invoke } from '../host/bridge';
 import type { DbInfo } from './db-info';
 
 // Base folder of every relative content path handed to the file-system facility.

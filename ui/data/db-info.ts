@@ -1,4 +1,4 @@
-import { invoke } from '../shell/host';
+import { invoke } from '../host/bridge';
 
 // Where a content database lives, relative to the application-data folder.
 export interface DbInfo {

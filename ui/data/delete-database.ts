@@ -1,4 +1,4 @@
-import { invoke } from '../shell/host';
+import { invoke } from '../host/bridge';
 import { APP_DATA } from './app-data';
 import { getDbInfo } from './db-info';
 

@@ -43,7 +43,7 @@ describe('findByColumn', () => {
     const row = await findByColumn(table, 'fr-fr', true, { column, value: 1 }, [relation]);
     expect(host.statements().at(-1)).toEqual({ query, values: [row[keyColumn]] });
     if (relation.type === 'HasMany') expect(row[key]).toEqual(expect.arrayContaining([expect.objectContaining({ country_id: 1 })]));
-    else expect(row[key]).toEqual(expect.objectContaining({ id: expect.any(Number) }));
+    else expect(row[key]).toEqual(expect.objectContaining({ id: expect.any(Number) as number }));
   });
 
   it('takes the newest row and the leader it names', async () => {

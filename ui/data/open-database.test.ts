@@ -8,6 +8,7 @@ import { downloadDatabase } from './download-database';
 import type { DownloadProgressReport } from './download-progress';
 import { fetchListPage } from './list-page';
 import { LISTS } from './lists';
+import { NetworkFailure } from './network-failure';
 import { openDatabase } from './open-database';
 import { selectRows } from './sql';
 
@@ -87,11 +88,14 @@ describe('openDatabase', () => {
     expect(second.at(-1)).toBe(100);
   });
 
-  it('fails to load, leaving no file, when the download of a missing database fails', async () => {
+  it('fails as the network failed, leaving no file and loading nothing, when the download of a missing database fails', async () => {
     serve({ urlStatus: 500 });
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    await expect(openDatabase('cn-zh')).rejects.toBe(`database file ${host.appData}/cn/zefira_zh.db does not exist`);
+    const failure = openDatabase('cn-zh');
+    await expect(failure).rejects.toBeInstanceOf(NetworkFailure);
+    await expect(failure).rejects.toThrow('The database cn/zefira_zh.db is not on this machine and its download failed.');
     expect(fileNames('cn')).toEqual([]);
+    expect(host.calls.map((call) => call.command)).not.toContain('sql|load');
   });
 });
 
@@ -134,7 +138,7 @@ describe('downloadDatabase over a good database', () => {
     expect(holds(path, 'fr/zefira_fr.db')).toBe(true);
     expect(fileNames('fr')).toEqual(['zefira_fr.db']);
     expect(progress.map((report) => report.percent)).not.toContain(100);
-    const [error] = logged.mock.calls.at(-1) ?? [];
+    const error: unknown = logged.mock.calls.at(-1)?.[0];
     expect(error instanceof Error ? error.message : error).toMatch(message);
   });
 

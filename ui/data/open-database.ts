@@ -1,9 +1,10 @@
-import { invoke } from '../shell/host';
+import { invoke } from '../host/bridge';
 import { absoluteDatabasePath, databaseFileExists, makeDatabaseFolder } from './app-data';
 import { databaseDownloadAddress } from './content-api';
 import { getDbInfo } from './db-info';
 import { downloadDatabase } from './download-database';
 import type { ProgressListener } from './download-progress';
+import { NetworkFailure } from './network-failure';
 import type { DatabaseHandle } from './sql';
 
 // Every call resolves, checks and loads again: no handle outlives the call, so a database that
@@ -18,9 +19,10 @@ export async function openDatabase(
   const path = await absoluteDatabasePath(info);
   await makeDatabaseFolder(info);
   if (!(await databaseFileExists(info))) {
-    // Whatever the outcome: a failed download shows as the load's own error below.
     const address = databaseDownloadAddress(code, isCommon);
     await downloadDatabase(address, code, isCommon, onProgress, isCancelled);
+    // The download logged why it failed; the caller learns that the network let it down.
+    if (!(await databaseFileExists(info))) throw new NetworkFailure(`The database ${info.dbpath} is not on this machine and its download failed.`);
   }
   return invoke<DatabaseHandle>('sql|load', { db: `sqlite:${path}` });
 }

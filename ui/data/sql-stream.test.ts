@@ -1,4 +1,4 @@
-import { invoke } from '../shell/host';
+import { invoke } from '../host/bridge';
 import { installFakeHost, type FakeHost, type FakeHostOptions } from '../testing/fake-host';
 import { selectRows, type DatabaseHandle } from './sql';
 import { streamRows } from './sql-stream';
@@ -56,7 +56,7 @@ describe('streamRows', () => {
     await startHost();
     const queries = ['SELECT id FROM verses WHERE id % 2 = 1 ORDER BY id', 'SELECT id FROM verses WHERE id % 2 = 0 ORDER BY id'];
     const streams = queries.map((query) => streamRows<Id>(db, query));
-    const firsts = [];
+    const firsts: Id[][] = [];
     for (const stream of streams) firsts.push((await stream.next()).value as Id[]);
     for (const [index, stream] of streams.entries())
       expect([...firsts[index]!, ...(await chunksOf(stream)).flat()]).toEqual(await selectRows<Id>(db, queries[index]!));

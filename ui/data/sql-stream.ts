@@ -1,4 +1,4 @@
-import { invoke } from '../shell/host';
+import { invoke } from '../host/bridge';
 import type { DatabaseHandle, Row, SqlValue } from './sql';
 
 // The first chunk is small so that the first rows show at once; the later ones are large enough

@@ -1,4 +1,4 @@
-import { invoke } from '../shell/host';
+import { invoke } from '../host/bridge';
 
 // What the SQL facility hands back from `sql|load` and takes for every statement: "sqlite:<abs path>".
 export type DatabaseHandle = string;

@@ -16,9 +16,9 @@ export interface CurrentLanguage {
 }
 
 interface LanguageContextValue extends CurrentLanguage {
-  setLng(lng: string): void;
-  setLangName(name: string): void;
-  setDefaultLangue(row: LanguageRow): void;
+  readonly setLng: (lng: string) => void;
+  readonly setLangName: (name: string) => void;
+  readonly setDefaultLangue: (row: LanguageRow) => void;
 }
 
 const DEFAULT_LANGUAGE: CurrentLanguage = { lng: 'en-en', langName: 'English', webTranslation: 'en' };

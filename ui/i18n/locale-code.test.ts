@@ -1,4 +1,4 @@
-import { flagImageOf, isLocaleCode, localeCodeParts } from './locale-code';
+import { flagImageOf, isLocaleCode, localeCodeParts, textDirectionOf } from './locale-code';
 
 describe('locale code', () => {
   it.each([
@@ -19,5 +19,18 @@ describe('locale code', () => {
 
   it('names the flag after the country part', () => {
     expect(flagImageOf('cn-zh')).toBe('/images/drapeau/cn.jpg');
+  });
+
+  it.each([
+    ['sa-ar', 'rtl'],
+    ['ir-fa', 'rtl'],
+    ['SA-AR', 'rtl'],
+    ['fr-fr', 'ltr'],
+    ['cn-zh', 'ltr'],
+    // The country part does not count: Persian content from Afghanistan is right to left too.
+    ['af-fa', 'rtl'],
+    ['ar-es', 'ltr'],
+  ])('reads %s as written %s by its language part', (code, direction) => {
+    expect(textDirectionOf(code)).toBe(direction);
   });
 });

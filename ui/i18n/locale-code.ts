@@ -21,3 +21,12 @@ export function localeCodeParts(code: string): LocaleCodeParts {
 export function flagImageOf(code: string): string {
   return `/images/drapeau/${localeCodeParts(code).countryPart}.jpg`;
 }
+
+// Languages written from right to left, by their language part: the ones offered (Arabic,
+// Persian) and their neighbours a content server may add.
+const RIGHT_TO_LEFT = new Set(['ar', 'fa', 'he', 'ur', 'ps', 'sd', 'ug', 'yi', 'dv', 'ckb']);
+
+/** The direction the content language is written in; the layout stays left to right either way. */
+export function textDirectionOf(code: string): 'ltr' | 'rtl' {
+  return RIGHT_TO_LEFT.has(localeCodeParts(code).languagePart.toLowerCase()) ? 'rtl' : 'ltr';
+}

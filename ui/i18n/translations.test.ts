@@ -21,7 +21,7 @@ const KEYS: Record<string, string[]> = {
     'clear_all_history', 'confirm_action', 'pdf', 'continue', 'download', 'play', 'pause', 'stop', 'fullscreen',
     'exit_fullscreen', 'mute', 'unmute', 'volume', 'reset', 'copy', 'select_all', 'deselect_all', 'show_columns',
     'hide_columns', 'sort_asc', 'sort_desc', 'remove_sort', 'back', 'next', 'previous', 'first', 'last',
-    'go_to_page', 'open_player', 'close_player',
+    'go_to_page', 'open_player', 'close_player', 'toggle_sidebar', 'toggle_theme', 'skip_to_content',
   ],
   table: [
     'name', 'address', 'username_info', 'phone', 'filter_by_name', 'selected', 'no_result', 'row', 'previous',

@@ -24,7 +24,7 @@ describe('LandingPage', () => {
       app.reading().setVerseNumber('12');
       app.reading().setSearch('berger');
     });
-    fireEvent.click(screen.getByRole('button', { name: lang }));
+    fireEvent.click(screen.getByRole('button', { name }));
     expect(app.reading()).toMatchObject({ number: '1', verseNumber: '', search: '' });
     expect(app.path()).toBe('/sermons');
     expect(JSON.parse(localStorage.getItem('defauttLangue')!)).toMatchObject({ lang, name });

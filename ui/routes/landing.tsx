@@ -5,8 +5,8 @@ import { Tooltip } from '../components/tooltip';
 import { useLanguage } from '../i18n/language-provider';
 import { BUILT_IN_LANGUAGES, type LanguageRow } from '../i18n/language-table';
 import { useSermon } from '../sermons/sermon-provider';
-import { openLink } from '../shell/link-opener';
-import { hostSettings } from '../shell/settings';
+import { openLink } from '../host/link-opener';
+import { hostSettings } from '../host/settings';
 
 const DOWNLOAD_PAGE_PATH = '/en-en/download';
 
@@ -49,12 +49,17 @@ function LanguageChoice() {
 
   return (
     <section className="flex shrink-0 flex-col items-center gap-[1.2vh] bg-white px-4 py-[1.6vh]">
-      <p className="text-center text-[clamp(13px,2.2vh,21px)] font-semibold text-ocean">{t('home.choose_langue')}</p>
+      <p dir="auto" className="text-center text-[clamp(13px,2.2vh,21px)] font-semibold text-ocean">
+        {t('home.choose_langue')}
+      </p>
       <div className="flex flex-wrap justify-center gap-[clamp(8px,1.2vw,18px)]">
         {BUILT_IN_LANGUAGES.map((row) => (
           <Tooltip key={row.id} content={row.name} side="bottom">
+            {/* Named by the language's own name, in its own language, like its tooltip. */}
             <button
               type="button"
+              aria-label={row.name}
+              lang={row.translation}
               data-lang={row.lang}
               onClick={() => choose(row)}
               className="flex max-h-[70px] max-w-[100px] items-center justify-center overflow-hidden rounded-md border-2 border-indigo bg-white p-[3px] shadow-md transition duration-200 hover:scale-105 hover:shadow-xl focus-visible:scale-105 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ocean"
@@ -78,14 +83,14 @@ function PictureBand() {
       style={{ backgroundImage: "url('/images/1080X564.png')" }}
     >
       <div className="flex flex-col items-center gap-[0.8vh]" style={shadow}>
-        <h2 className="text-[clamp(22px,5.4vh,56px)] font-extrabold leading-tight text-[#fff4b8]">
+        <h2 dir="auto" className="text-[clamp(22px,5.4vh,56px)] font-extrabold leading-tight text-[#fff4b8]">
           {t('home.first_image_title')}
         </h2>
         {/* Spaced letters would tear joined scripts apart. */}
-        <p className="text-[clamp(12px,2.4vh,24px)] font-medium uppercase tracking-[0.3em] text-white [&:is(:lang(ar),:lang(fa),:lang(hi),:lang(ta))]:tracking-normal">
+        <p dir="auto" className="text-[clamp(12px,2.4vh,24px)] font-medium uppercase tracking-[0.3em] text-white [&:is(:lang(ar),:lang(fa),:lang(hi),:lang(ta))]:tracking-normal">
           {t('home.second_image_title')}
         </p>
-        <p className="text-[clamp(15px,3.1vh,32px)] font-bold text-amber-400">{t('home.third_image_title')}</p>
+        <p dir="auto" className="text-[clamp(15px,3.1vh,32px)] font-bold text-amber-400">{t('home.third_image_title')}</p>
       </div>
 
       <div className="flex w-full max-w-4xl flex-col items-center gap-[1.6vh]">
@@ -102,7 +107,7 @@ function PictureBand() {
           </figcaption>
         </figure>
         <div className="flex flex-wrap items-center justify-center gap-3">
-          <p className="rounded-lg bg-white px-4 py-[0.7vh] text-[clamp(12px,1.9vh,18px)] font-semibold text-red-600 shadow-lg">
+          <p dir="auto" className="rounded-lg bg-white px-4 py-[0.7vh] text-[clamp(12px,1.9vh,18px)] font-semibold text-red-600 shadow-lg">
             {t('home.share_message')}
           </p>
           <button

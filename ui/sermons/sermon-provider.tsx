@@ -12,7 +12,7 @@ interface SermonContextValue {
   setSearch: Dispatch<SetStateAction<string>>;
   setFontSize: Dispatch<SetStateAction<number>>;
   /** back to the first sermon, with no verse and no search: what another content language starts with */
-  startOver(): void;
+  readonly startOver: () => void;
 }
 
 const SermonContext = createContext<SermonContextValue | null>(null);

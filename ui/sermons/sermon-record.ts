@@ -86,5 +86,5 @@ export function checkSermonRecord(row: unknown): SermonRecord {
 /** The verse a sermon opens at: its verse 1 when known, else its first loaded verse, else none. */
 export function firstVerseNumber(sermon: SermonRecord): string {
   const first = sermon.verse_number ?? sermon.verses?.[0]?.number;
-  return isNothing(first) ? '' : String(first);
+  return typeof first === 'number' || typeof first === 'string' ? String(first) : '';
 }

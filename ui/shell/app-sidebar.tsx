@@ -1,6 +1,6 @@
+import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { NavLink, useNavigate } from 'react-router';
-import { cn } from '../components/cn';
 import { Tooltip } from '../components/tooltip';
 import { useLanguage } from '../i18n/language-provider';
 import { flagImageOf } from '../i18n/locale-code';
@@ -17,7 +17,7 @@ function LanguageBadge() {
   return (
     <button
       type="button"
-      onClick={() => navigate('/sermons')}
+      onClick={() => void navigate('/sermons')}
       className="flex w-full items-center gap-3 rounded-lg px-1 py-1.5 text-left outline-none transition-colors hover:bg-ocean/10 focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10"
     >
       <img
@@ -37,11 +37,11 @@ function LanguageBadge() {
 
 function NavigationRail() {
   const { t } = useTranslation();
-  const { isMobile, setOpen, setOpenMobile } = useSidebar();
+  const { setOpen, setOpenMobile } = useSidebar();
   return (
-    <nav className={cn('flex shrink-0 flex-col gap-1 p-2', isMobile ? 'w-full' : 'w-[--sidebar-width-icon]')}>
+    <nav aria-label={t('home.menu')} className="flex w-[--sidebar-width-icon] shrink-0 flex-col gap-1 p-2">
       {NAVIGATION_ITEMS.map(({ labelKey, route, icon: Icon }) => (
-        <Tooltip key={route} content={t(labelKey)} side="right" hidden={isMobile}>
+        <Tooltip key={route} content={t(labelKey)} side="right">
           <NavLink
             to={route}
             onClick={() => {
@@ -51,7 +51,7 @@ function NavigationRail() {
             className="group/nav flex h-8 items-center gap-3 rounded-md px-2 text-sm outline-none transition-colors hover:bg-ocean/10 focus-visible:ring-2 focus-visible:ring-ocean aria-[current=page]:bg-indigo aria-[current=page]:font-semibold aria-[current=page]:text-white dark:hover:bg-white/10 dark:aria-[current=page]:bg-white/15"
           >
             <Icon className="size-4 shrink-0 text-accent group-aria-[current=page]/nav:text-white" aria-hidden />
-            <span className={isMobile ? 'truncate' : 'sr-only'}>{t(labelKey)}</span>
+            <span className="sr-only">{t(labelKey)}</span>
           </NavLink>
         </Tooltip>
       ))}
@@ -59,9 +59,13 @@ function NavigationRail() {
   );
 }
 
+// The same content on wide windows and in the sheet of narrow ones, where the sermon list is the
+// only way to the sermon and verse boxes and the text size.
 export function AppSidebar() {
   const { t } = useTranslation();
-  const { isMobile } = useSidebar();
+  const { setOpenMobile } = useSidebar();
+  // A sermon chosen in the sheet is shown at once, not behind the sheet.
+  const closeSheet = useCallback(() => setOpenMobile(false), [setOpenMobile]);
   return (
     <Sidebar label={t('home.title')}>
       <div className="border-b border-line/30 p-1">
@@ -69,15 +73,9 @@ export function AppSidebar() {
       </div>
       <div className="flex min-h-0 flex-1">
         <NavigationRail />
-        {/* Room for the sermon list panel, beside the rail; not shown on narrow windows. */}
-        {!isMobile && (
-          <div
-            data-sidebar="panel"
-            className="min-w-0 flex-1 border-l border-line/30 group-data-[state=collapsed]/sidebar:hidden"
-          >
-            <SermonListPanel />
-          </div>
-        )}
+        <div data-sidebar="panel" className="min-w-0 flex-1 border-l border-line/30 group-data-[state=collapsed]/sidebar:hidden">
+          <SermonListPanel onSermonOpened={closeSheet} />
+        </div>
       </div>
       <div className="border-t border-line/30 p-1">
         <MakerCard />

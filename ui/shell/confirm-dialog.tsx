@@ -28,6 +28,7 @@ export function ConfirmDialog({ open, onOpenChange, message, closeOnly = true, o
   };
   const body = (
     <div
+      dir="auto"
       data-message
       className="whitespace-pre-line text-[15px] leading-relaxed"
       dangerouslySetInnerHTML={{ __html: DOMPurify.sanitize(message) }}
@@ -38,7 +39,9 @@ export function ConfirmDialog({ open, onOpenChange, message, closeOnly = true, o
     <DialogBox open={open} onOpenChange={onOpenChange} onKeyDown={onKeyDown} data-confirm-dialog>
       {title ? (
         <>
-          <DialogTitle className="text-lg font-semibold text-indigo dark:text-white">{title}</DialogTitle>
+          <DialogTitle dir="auto" className="text-lg font-semibold text-indigo dark:text-white">
+            {title}
+          </DialogTitle>
           {body}
         </>
       ) : (

@@ -1,7 +1,7 @@
 import { isRouteErrorResponse } from 'react-router';
 import type { ReactNode } from 'react';
-import { openLink } from './link-opener';
-import { hostSettings } from './settings';
+import { openLink } from '../host/link-opener';
+import { hostSettings } from '../host/settings';
 import { TurningLogo } from './turning-logo';
 
 // Words that point at the platform or the build rather than at the interface's own code.

@@ -2,6 +2,9 @@ import { Outlet, useLocation } from 'react-router';
 import { AppHeader } from './app-header';
 import { AppSidebar } from './app-sidebar';
 import { SidebarLayout } from './sidebar';
+import { SkipLink } from './skip-link';
+
+const MAIN_CONTENT = 'main-content';
 
 // Every page but the landing page sits beside the sidebar, under the header.
 export function Frame() {
@@ -9,10 +12,12 @@ export function Frame() {
   if (pathname === '/landing') return <Outlet />;
   return (
     <SidebarLayout>
+      <SkipLink target={MAIN_CONTENT} />
       <AppSidebar />
       <div className="flex min-w-0 flex-1 flex-col">
         <AppHeader />
-        <main className="flex flex-1 flex-col gap-4 p-4">
+        {/* Focusable from code only, as the skip link's target. */}
+        <main id={MAIN_CONTENT} tabIndex={-1} className="flex flex-1 flex-col gap-4 p-4 outline-none">
           <Outlet />
         </main>
       </div>

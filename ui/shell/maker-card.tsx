@@ -2,8 +2,8 @@ import * as Menu from '@radix-ui/react-dropdown-menu';
 import { ChevronsUpDown, Globe, Mail } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { openLink } from './link-opener';
-import { hostSettings } from './settings';
+import { openLink } from '../host/link-opener';
+import { hostSettings } from '../host/settings';
 import { useSidebar } from './sidebar';
 
 function MakerLogo() {

@@ -12,8 +12,14 @@ interface MessageDialogProps {
 export function MessageDialog({ open, onOpenChange, title, message, cancel = false }: MessageDialogProps) {
   return (
     <DialogBox open={open} onOpenChange={onOpenChange} data-message-dialog>
-      <DialogTitle className="text-lg font-semibold italic text-indigo dark:text-white">{title}</DialogTitle>
-      {message && <p className="text-[15px] leading-relaxed">{message}</p>}
+      <DialogTitle dir="auto" className="text-lg font-semibold italic text-indigo dark:text-white">
+        {title}
+      </DialogTitle>
+      {message && (
+        <p dir="auto" className="text-[15px] leading-relaxed">
+          {message}
+        </p>
+      )}
       {cancel && (
         <div className="flex justify-end">
           <DialogCloseButton />

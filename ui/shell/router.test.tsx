@@ -1,11 +1,12 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
+import { QueryClientProvider } from '@tanstack/react-query';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { RouterProvider } from 'react-router';
 import { translator } from '../i18n/index';
 import { LanguageProvider } from '../i18n/language-provider';
 import { SermonProvider } from '../sermons/sermon-provider';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
 import { giveElementsSize } from '../testing/test-app';
+import { createQueryClient } from './query-client';
 import { createAppRouter } from './router';
 import { SidebarProvider } from './sidebar';
 import { ThemeProvider } from './theme';
@@ -33,7 +34,7 @@ function startAt(path: string) {
   window.history.replaceState(null, '', path);
   render(
     <LanguageProvider>
-      <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+      <QueryClientProvider client={createQueryClient()}>
         <ThemeProvider>
           <SermonProvider>
             <SidebarProvider>
@@ -66,6 +67,16 @@ describe('the route table', () => {
     expect(within(main).getByRole('status').textContent).toContain('En cours de chargement, veuillez partientez...');
     expect(document.querySelector('[data-sidebar="sidebar"]')).toBeTruthy();
     await pageHeading();
+  });
+
+  it('leads from the first stop of the keyboard, a skip link, to the page itself', async () => {
+    startAt('/hymns');
+    await pageHeading();
+    const focusable = document.querySelectorAll<HTMLElement>('a[href], button, input, [tabindex="0"]');
+    expect(focusable[0]?.textContent).toBe('Aller au contenu principal');
+    fireEvent.click(focusable[0]!);
+    expect(document.activeElement).toBe(document.querySelector('main'));
+    expect(window.location.pathname).toBe('/hymns');
   });
 
   it('shows the error page for an unknown path', async () => {

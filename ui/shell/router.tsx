@@ -28,7 +28,9 @@ function lazyPage(path: string, load: () => Promise<PageModule>) {
       try {
         return { Component: (await load()).default };
       } catch (error) {
-        throw new Error(`Failed to load the page /${path}: ${error instanceof Error ? error.message : String(error)}`);
+        throw new Error(`Failed to load the page /${path}: ${error instanceof Error ? error.message : String(error)}`, {
+          cause: error,
+        });
       }
     },
   };

@@ -9,24 +9,26 @@ import {
   type CSSProperties,
   type ReactNode,
 } from 'react';
-import { TooltipProvider } from '../components/tooltip';
+import { useFocusReturn } from '../components/dialog-box';
 import { useIsMobile } from './use-is-mobile';
 
 // A collapsible sidebar: full width, or only its icon rail when collapsed; a sheet over the page
 // on narrow windows.
 const SIDEBAR_WIDTH = '350px';
 const SIDEBAR_WIDTH_ICON = '3rem';
-const SIDEBAR_WIDTH_MOBILE = '18rem';
+// The sheet holds the sermon list too, so it takes the sidebar's width, leaving a strip of the
+// page beside it on the narrowest windows.
+const SHEET_WIDTH = 'min(350px, calc(100vw - 3rem))';
 const TOGGLE_KEY = 'b';
 
 interface SidebarContextValue {
   readonly state: 'expanded' | 'collapsed';
   readonly open: boolean;
-  setOpen(open: boolean): void;
+  readonly setOpen: (open: boolean) => void;
   readonly isMobile: boolean;
   readonly openMobile: boolean;
-  setOpenMobile(open: boolean): void;
-  toggleSidebar(): void;
+  readonly setOpenMobile: (open: boolean) => void;
+  readonly toggleSidebar: () => void;
 }
 
 const SidebarContext = createContext<SidebarContextValue | null>(null);
@@ -64,19 +66,21 @@ export function SidebarProvider({ children }: { children: ReactNode }) {
   );
   return (
     <SidebarContext.Provider value={value}>
-      <TooltipProvider delayDuration={0}>{children}</TooltipProvider>
+      {children}
     </SidebarContext.Provider>
   );
 }
 
+// Set on the layout and on the sheet, which lives outside it, in a portal.
+const SIDEBAR_WIDTHS = {
+  '--sidebar-width': SIDEBAR_WIDTH,
+  '--sidebar-width-icon': SIDEBAR_WIDTH_ICON,
+} as CSSProperties;
+
 /** The row that holds the sidebar and the page column; it sets the sidebar's widths. */
 export function SidebarLayout({ children }: { children: ReactNode }) {
-  const widths = {
-    '--sidebar-width': SIDEBAR_WIDTH,
-    '--sidebar-width-icon': SIDEBAR_WIDTH_ICON,
-  } as CSSProperties;
   return (
-    <div style={widths} className="flex min-h-screen w-full">
+    <div style={SIDEBAR_WIDTHS} className="flex min-h-screen w-full">
       {children}
     </div>
   );
@@ -84,6 +88,7 @@ export function SidebarLayout({ children }: { children: ReactNode }) {
 
 export function Sidebar({ label, children }: { label: string; children: ReactNode }) {
   const { isMobile, state, openMobile, setOpenMobile } = useSidebar();
+  const focusReturn = useFocusReturn();
 
   if (isMobile) {
     return (
@@ -92,8 +97,9 @@ export function Sidebar({ label, children }: { label: string; children: ReactNod
           <Dialog.Overlay className="fixed inset-0 z-40 bg-black/50" />
           <Dialog.Content
             aria-describedby={undefined}
+            {...focusReturn}
             data-sidebar="sheet"
-            style={{ width: SIDEBAR_WIDTH_MOBILE }}
+            style={{ ...SIDEBAR_WIDTHS, width: SHEET_WIDTH }}
             className="fixed inset-y-0 left-0 z-50 flex h-full flex-col border-r border-line/60 bg-sidebar text-foreground shadow-2xl outline-none"
           >
             <Dialog.Title className="sr-only">{label}</Dialog.Title>

@@ -6,7 +6,7 @@ const STORAGE_KEY = 'theme';
 
 interface ThemeContextValue {
   readonly theme: Theme;
-  toggleTheme(): void;
+  readonly toggleTheme: () => void;
 }
 
 const ThemeContext = createContext<ThemeContextValue | null>(null);

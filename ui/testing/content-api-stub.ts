@@ -26,7 +26,7 @@ export interface ContentApiRequest {
 
 export interface ContentApiStub {
   readonly requests: ContentApiRequest[];
-  restore(): void;
+  readonly restore: () => void;
 }
 
 const FILES = 'https://files.content.test/';

@@ -38,9 +38,10 @@ export function fileCommands(root: string, folders: BaseFolders): Record<string,
   };
 
   const scoped = (args: Args, key = 'path') => {
-    const path = String(args[key] ?? '');
+    const value = args[key];
+    const path = typeof value === 'string' ? value : '';
     if (path === '') throw `\`${key}\` must not be empty`;
-    const base = args.baseDir === undefined ? undefined : baseFolder(String(args.baseDir));
+    const base = typeof args.baseDir === 'string' ? baseFolder(args.baseDir) : undefined;
     if (!isAbsolute(path) && base === undefined)
       throw `path must be absolute or have a baseDir: ${path}`;
     const target = base === undefined ? resolve(path) : resolve(base, path);
@@ -83,7 +84,7 @@ export function fileCommands(root: string, folders: BaseFolders): Record<string,
       const target = scoped(args);
       const data = String(args.data);
       const encoding = args.encoding ?? 'utf8';
-      if (encoding !== 'utf8' && encoding !== 'base64') throw `unknown encoding \`${String(encoding)}\``;
+      if (encoding !== 'utf8' && encoding !== 'base64') throw `unknown encoding ${JSON.stringify(encoding)}`;
       const bytes = encoding === 'base64' ? decodeBase64(data) : Buffer.from(data, 'utf8');
       return attempt('write', target, () =>
         args.append === true ? appendFileSync(target, bytes) : writeFileSync(target, bytes),

@@ -1,7 +1,7 @@
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import type { HostBridge, HostSettings } from '../shell/host';
+import type { HostBridge, HostSettings } from '../host/bridge';
 import { contentFixture } from './content-fixtures';
 import { resolveDbInfo } from './db-info-rule';
 import { fileCommands, type Args, type BaseFolders, type Handler } from './fake-files';
@@ -66,11 +66,11 @@ export interface FakeHost {
   readonly settings: HostSettings;
   readonly calls: HostCall[];
   // Copies a generated database into the application-data folder; answers its absolute path.
-  placeDatabase(relativePath: string, fixture?: string): string;
+  readonly placeDatabase: (relativePath: string, fixture?: string) => string;
   // The statements run through sql|select or opened as streams, in order.
-  statements(): { query: string; values: unknown[] }[];
-  emit(event: string, payload: unknown): void;
-  dispose(): void;
+  readonly statements: () => { query: string; values: unknown[] }[];
+  readonly emit: (event: string, payload: unknown) => void;
+  readonly dispose: () => void;
 }
 
 export const TEST_SETTINGS: HostSettings = {

@@ -39,7 +39,7 @@ function message(error: unknown): string {
 function bindable(values: unknown, query: string): unknown[] {
   if (values === undefined || values === null) return [];
   if (!Array.isArray(values)) throw `values of ${query} must be an array`;
-  return values.map((value, index) => {
+  return (values as unknown[]).map((value, index) => {
     if (typeof value === 'boolean') return value ? 1 : 0;
     if (typeof value === 'object' && value !== null)
       throw `the value at position ${index + 1} is ${Array.isArray(value) ? 'an array' : 'an object'}; only null, booleans, numbers and text can be bound`;

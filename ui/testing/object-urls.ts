@@ -11,7 +11,9 @@ function bytesOf(blob: Blob): Promise<Uint8Array> {
 // The page's in-memory object addresses (absent from jsdom): each address leads back to its Blob.
 export function stubObjectUrls() {
   const blobs = new Map<string, Blob>();
-  const { createObjectURL, revokeObjectURL } = URL;
+  const saved = (['createObjectURL', 'revokeObjectURL'] as const).map(
+    (name) => [name, Object.getOwnPropertyDescriptor(URL, name)] as const,
+  );
   URL.createObjectURL = (object: Blob | MediaSource) => {
     const url = `blob:fake/${blobs.size + 1}`;
     blobs.set(url, object as Blob);
@@ -25,9 +27,12 @@ export function stubObjectUrls() {
       if (!blob) throw new Error(`No object address ${url}`);
       return bytesOf(blob);
     },
+    // Put back as they were, absent included.
     restore() {
-      URL.createObjectURL = createObjectURL;
-      URL.revokeObjectURL = revokeObjectURL;
+      for (const [name, descriptor] of saved) {
+        if (descriptor) Object.defineProperty(URL, name, descriptor);
+        else Reflect.deleteProperty(URL, name);
+      }
     },
   };
 }

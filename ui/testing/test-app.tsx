@@ -1,20 +1,20 @@
 // Test support: renders a sermon feature inside the providers it needs, in French, and exposes
 // the reading state and the current path. Not part of the page.
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { render } from '@testing-library/react';
 import type { ReactElement } from 'react';
 import { MemoryRouter, useLocation } from 'react-router';
-import { TooltipProvider } from '../components/tooltip';
 import { translator } from '../i18n/index';
 import { LanguageProvider } from '../i18n/language-provider';
 import { SermonProvider, useSermon } from '../sermons/sermon-provider';
+import { createQueryClient } from '../shell/query-client';
 
 type ReadingState = ReturnType<typeof useSermon>;
 
 export interface TestApp {
   /** the reading state as last rendered */
-  reading(): ReadingState;
-  path(): string;
+  readonly reading: () => ReadingState;
+  readonly path: () => string;
 }
 
 // jsdom lays nothing out: the virtualised lists need a viewport and row heights to show rows.
@@ -30,8 +30,7 @@ export function giveElementsSize(viewport = 600, row = 80) {
 
 export function renderInApp(ui: ReactElement): TestApp {
   localStorage.setItem('defauttLangue', JSON.stringify({ name: 'Français', lang: 'fr-fr', tr: 'fr' }));
-  // Failures show at once instead of after the page's retries.
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = createQueryClient();
   const seen: { reading?: ReadingState; path?: string } = {};
   function Probe() {
     seen.reading = useSermon();
@@ -42,12 +41,10 @@ export function renderInApp(ui: ReactElement): TestApp {
     <LanguageProvider>
       <QueryClientProvider client={client}>
         <SermonProvider>
-          <TooltipProvider>
-            <MemoryRouter initialEntries={['/hymns']}>
-              <Probe />
-              {ui}
-            </MemoryRouter>
-          </TooltipProvider>
+          <MemoryRouter initialEntries={['/hymns']}>
+            <Probe />
+            {ui}
+          </MemoryRouter>
         </SermonProvider>
       </QueryClientProvider>
     </LanguageProvider>,

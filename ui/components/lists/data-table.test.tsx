@@ -44,7 +44,7 @@ function Harness({ data, language = 'en', onSearch }: { data?: Song[]; language?
 const bodyRows = () => within(screen.getAllByRole('rowgroup')[1]!).getAllByRole<HTMLTableRowElement>('row');
 const shownTitles = () => bodyRows().map((row) => row.cells[0]!.textContent);
 const pageText = () => screen.getByText(/^Page /).textContent;
-const navButton = (name: string) => screen.getByRole('button', { name }) as HTMLButtonElement;
+const navButton = (name: string) => screen.getByRole<HTMLButtonElement>('button', { name });
 const enabled = () => ['1ère page', 'previous', 'next', 'Dernière page'].map((name) => !navButton(name).disabled);
 
 function choosePageSize(size: number) {
@@ -144,7 +144,7 @@ describe('DataTable', () => {
   it('reports every keystroke of the filter box without filtering the loaded rows', () => {
     const onSearch = vi.fn();
     render(<Harness data={numbered(3)} onSearch={onSearch} />);
-    const box = screen.getByRole('textbox', { name: 'Filter by title...' }) as HTMLInputElement;
+    const box = screen.getByRole<HTMLInputElement>('textbox', { name: 'Filter by title...' });
     fireEvent.change(box, { target: { value: 's' } });
     fireEvent.change(box, { target: { value: 'so' } });
     expect(onSearch.mock.calls).toEqual([['s'], ['so']]);

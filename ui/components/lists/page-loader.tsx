@@ -14,7 +14,9 @@ const bar = 'animate-pulse rounded-md bg-gray-300 dark:bg-gray-700';
 function Skeleton({ message }: { message: string }) {
   return (
     <div role="status" aria-busy="true" className="flex flex-col gap-3">
-      <p className="text-sm text-muted">{message}</p>
+      <p dir="auto" className="text-sm text-muted">
+        {message}
+      </p>
       <div aria-hidden className="flex flex-col gap-3">
         <div className={`${bar} h-8 w-2/3`} />
         <div className={`${bar} h-6 w-1/2`} />

@@ -3,6 +3,7 @@ import { ChevronLeft, ChevronRight, ChevronsLeft, ChevronsRight, type LucideIcon
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '../cn';
+import { IconButton } from '../icon-button';
 import { PageSizePicker } from './page-size-picker';
 import type { PageTargets } from './paging';
 
@@ -25,18 +26,17 @@ interface PagerControlsProps {
 export function PagerControls({ leading, pageSize, onPageSizeChange, pageNumber, pageCount, targets, onGo }: PagerControlsProps) {
   const { t } = useTranslation();
   const button = (target: number | null, label: string, Icon: LucideIcon, className?: string) => (
-    <button
-      type="button"
-      aria-label={label}
+    <IconButton
+      label={label}
       disabled={target === null}
       onClick={() => target !== null && onGo(target)}
       className={cn(
-        'inline-flex h-8 w-8 items-center justify-center rounded-md border border-line/40 bg-surface text-accent outline-none transition hover:bg-ocean/10 focus-visible:ring-2 focus-visible:ring-ocean active:scale-95 disabled:pointer-events-none disabled:opacity-40 dark:hover:bg-white/10',
+        'h-8 w-8 rounded-md border border-line/40 bg-surface text-accent transition hover:bg-ocean/10 focus-visible:ring-2 focus-visible:ring-ocean active:scale-95 disabled:pointer-events-none disabled:opacity-40 dark:hover:bg-white/10',
         className,
       )}
     >
       <Icon aria-hidden className="h-4 w-4" />
-    </button>
+    </IconButton>
   );
   return (
     <div className={cn('flex flex-wrap items-center gap-x-6 gap-y-2 text-sm text-foreground', leading ? 'justify-between' : 'justify-end')}>

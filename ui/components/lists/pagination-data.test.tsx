@@ -37,7 +37,7 @@ describe('PaginationData', () => {
     render(<Harness pagination={pagination} onPageRequest={onPageRequest} />);
     expect(screen.getByText(/^Page /).textContent).toBe(text);
 
-    const buttons = BUTTONS.map((name) => screen.getByRole('button', { name }) as HTMLButtonElement);
+    const buttons = BUTTONS.map((name) => screen.getByRole<HTMLButtonElement>('button', { name }));
     expect(buttons.map((button) => (button.disabled ? null : 'enabled'))).toEqual(targets.map((page) => (page === null ? null : 'enabled')));
     for (const button of buttons) fireEvent.click(button);
     const perPage = pagination.meta.perPage;

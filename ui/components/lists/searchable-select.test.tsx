@@ -20,7 +20,7 @@ function renderSelect(rows: Country[] = COUNTRIES) {
 }
 
 const trigger = () => screen.getByRole('button', { name: /Countries|France|Cameroun|Côte|Congo/ });
-const box = () => screen.getByRole('combobox', { name: 'Countries' }) as HTMLInputElement;
+const box = () => screen.getByRole<HTMLInputElement>('combobox', { name: 'Countries' });
 const entries = () => screen.queryAllByRole('option').map((option) => option.textContent);
 const isOpen = () => screen.queryByRole('listbox') !== null;
 

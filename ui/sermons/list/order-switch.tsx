@@ -6,7 +6,7 @@ import type { SermonOrder } from './sermon-list-query';
 
 interface OrderSwitchProps {
   readonly order: SermonOrder;
-  onOrderChange(order: SermonOrder): void;
+  readonly onOrderChange: (order: SermonOrder) => void;
 }
 
 // On for ascending numbers; the icon beside it shows the order in force. The tooltip takes over

@@ -1,5 +1,7 @@
 import Database from 'better-sqlite3';
+import { rmSync } from 'node:fs';
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { stubContentApi } from '../../testing/content-api-stub';
 import { installFakeHost, type FakeHost } from '../../testing/fake-host';
 import { SermonListPanel } from './sermon-list-panel';
 import { giveElementsSize, renderInApp, resetApp } from '../../testing/test-app';
@@ -22,10 +24,11 @@ afterEach(() => {
 
 const listStatements = () => host.statements().filter((statement) => statement.query.startsWith('SELECT s.*'));
 const shownNumbers = () =>
-  screen.queryAllByRole('listitem').map((item) => Number(item.querySelector('[data-sermon-number]')!.getAttribute('data-sermon-number')));
+  screen.queryAllByRole('option').map((item) => Number(item.querySelector('[data-sermon-number]')!.getAttribute('data-sermon-number')));
 const numberBox = () => screen.getByLabelText<HTMLInputElement>('N° Préd.:');
 const verseBox = () => screen.getByLabelText<HTMLInputElement>('N° Verset:');
-const row = (number: number) => document.querySelector<HTMLButtonElement>(`[data-sermon-number="${number}"]`)!;
+const row = (number: number) => document.querySelector<HTMLElement>(`[data-sermon-number="${number}"]`)!;
+const isSelected = (number: number) => row(number).closest('[role="option"]')!.getAttribute('aria-selected') === 'true';
 
 async function renderPanel() {
   const app = renderInApp(<SermonListPanel />);
@@ -41,7 +44,7 @@ describe('SermonListPanel', () => {
     renderInApp(<SermonListPanel />);
     expect(screen.getByRole('status').textContent).toBe('En cours de chargement, veuillez partientez...');
     const first = await screen.findByText('T52-0309 (Tb.1)');
-    const card = first.closest('button')!;
+    const card = first.closest<HTMLElement>('[role="option"]')!;
     expect(within(card).getByText('1952-03-09')).toBeTruthy();
     expect(within(card).getByText('La promesse sur la montagne')).toBeTruthy();
     expect(within(card).getByText('Adieu à un frère')).toBeTruthy();
@@ -84,7 +87,7 @@ describe('SermonListPanel', () => {
     await pass(1000);
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(listStatements()).toHaveLength(1);
-    expect(row(12).getAttribute('aria-current')).toBe('true');
+    expect(isSelected(12)).toBe(true);
   });
 
   it('searches 300 ms after the last keystroke', async () => {
@@ -122,7 +125,7 @@ describe('SermonListPanel', () => {
     fireEvent.click(row(number));
     expect(app.reading()).toMatchObject({ number: String(number), verseNumber: verse, search: '' });
     expect(app.path()).toBe('/sermons');
-    expect(row(number).getAttribute('aria-current')).toBe('true');
+    expect(isSelected(number)).toBe(true);
   });
 
   it('follows the reader at once', async () => {
@@ -132,7 +135,7 @@ describe('SermonListPanel', () => {
       app.reading().setVerseNumber('9');
     });
     expect([numberBox().value, verseBox().value]).toEqual(['5', '9']);
-    expect(row(5).getAttribute('aria-current')).toBe('true');
+    expect(isSelected(5)).toBe(true);
   });
 
   it('shows no rows but the not-available text when a row breaks the record rules', async () => {
@@ -142,6 +145,22 @@ describe('SermonListPanel', () => {
     renderInApp(<SermonListPanel />);
     expect(await screen.findByText("Il n'y a actuellement aucune prédication disponible en:", { exact: false })).toBeTruthy();
     expect(screen.getByRole('status').textContent).toBe("Il n'y a actuellement aucune prédication disponible en: Français");
-    expect(screen.queryAllByRole('listitem')).toEqual([]);
+    expect(screen.queryAllByRole('option')).toEqual([]);
+  });
+
+  it('says it is offline, not to wait, while the language is not on disk and cannot be downloaded', async () => {
+    rmSync(databasePath);
+    vi.spyOn(navigator, 'onLine', 'get').mockReturnValue(false);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const api = stubContentApi({ urlStatus: 503 });
+    try {
+      renderInApp(<SermonListPanel />);
+      await waitFor(() =>
+        expect(screen.getByRole('status').textContent).toBe('Vous êtes hors ligne. Veuillez vous connecter à Internet pour télécharger.'),
+      );
+      expect(api.requests).toHaveLength(1);
+    } finally {
+      api.restore();
+    }
   });
 });

@@ -22,7 +22,7 @@ function NumberBox({ label, className, ...input }: ComponentProps<'input'> & { l
   const id = useId();
   return (
     <span className={cn('flex min-w-0 items-center gap-1.5', className)}>
-      <label htmlFor={id} className="whitespace-nowrap text-xs font-medium text-muted">
+      <label htmlFor={id} dir="auto" className="whitespace-nowrap text-xs font-medium text-muted">
         {label}:
       </label>
       <input
@@ -41,14 +41,19 @@ function NumberBox({ label, className, ...input }: ComponentProps<'input'> & { l
 
 function Notice({ children, busy = false }: { children: ReactNode; busy?: boolean }) {
   return (
-    <p role="status" aria-busy={busy} className="px-3 py-6 text-center text-sm text-muted">
+    <p role="status" aria-busy={busy} dir="auto" className="px-3 py-6 text-center text-sm text-muted">
       {children}
     </p>
   );
 }
 
+interface SermonListPanelProps {
+  /** after a row was chosen and its sermon opened in the reader */
+  readonly onSermonOpened?: () => void;
+}
+
 /** The sermon list of the sidebar: text size, order, sermon and verse boxes, search and rows. */
-export function SermonListPanel() {
+export function SermonListPanel({ onSermonOpened }: SermonListPanelProps) {
   const { t } = useTranslation();
   const { langName } = useLanguage();
   const navigate = useNavigate();
@@ -65,13 +70,15 @@ export function SermonListPanel() {
   const activate = useCallback(
     (sermon: SermonRecord) => {
       open(String(sermon.number), firstVerseNumber(sermon));
-      navigate('/sermons');
+      void navigate('/sermons');
+      onSermonOpened?.();
     },
-    [open, navigate],
+    [open, navigate, onSermonOpened],
   );
 
   let body: ReactNode;
-  if (list.isPending) body = <Notice busy>{t('home.waiting')}</Notice>;
+  if (list.isPending && list.fetchStatus === 'paused') body = <Notice>{t('alert.cannot_download')}</Notice>;
+  else if (list.isPending) body = <Notice busy>{t('home.waiting')}</Notice>;
   else if (list.isError)
     body = (
       <Notice>
@@ -83,7 +90,7 @@ export function SermonListPanel() {
     body = (
       <SermonRows
         sermons={list.data.data}
-        activeNumber={selection.number}
+        selectedNumber={selection.number}
         label={t('home.sermon')}
         onActivate={activate}
       />

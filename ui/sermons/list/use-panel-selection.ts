@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useDebouncedValue } from '../../components/lists/use-debounced-value';
 import { useSermon } from '../sermon-provider';
 import { isBeyondTotal } from './beyond-total';
@@ -8,13 +8,13 @@ const SELECTION_QUIET_MS = 300;
 export interface PanelSelection {
   readonly number: string;
   readonly verseNumber: string;
-  setNumber(number: string): void;
-  setVerseNumber(verseNumber: string): void;
+  readonly setNumber: (number: string) => void;
+  readonly setVerseNumber: (verseNumber: string) => void;
   /** opens a sermon at once, without waiting for the typing pause */
-  open(number: string, verseNumber: string): void;
+  readonly open: (number: string, verseNumber: string) => void;
   /** a typed number beyond the listed sermons, to be reported; null once dismissed */
   readonly unavailableNumber: string | null;
-  dismissUnavailable(): void;
+  readonly dismissUnavailable: () => void;
 }
 
 interface Handed {
@@ -51,7 +51,9 @@ export function usePanelSelection(total: number | undefined): PanelSelection {
   const [unavailableNumber, setUnavailableNumber] = useState<string | null>(null);
   // Read when the typing pause ends, not a reason to hand anything over by itself.
   const shown = useRef({ reading, total });
-  shown.current = { reading, total };
+  useLayoutEffect(() => {
+    shown.current = { reading, total };
+  });
   useEffect(() => {
     const { reading: current, total: listed } = shown.current;
     const numberChanged = settled.number !== '' && settled.number !== current.number;

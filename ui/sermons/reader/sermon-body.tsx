@@ -51,7 +51,7 @@ export function SermonBody({ sermon, picture, fontSize, highlighted, search, onC
         );
       })}
       {sermon.similar_sermon && (
-        <p data-similar-sermon className="mt-4 border-t border-line/30 px-3 pt-4 italic text-muted">
+        <p dir="auto" data-similar-sermon className="mt-4 border-t border-line/30 px-3 pt-4 italic text-muted">
           {sermon.similar_sermon}
         </p>
       )}

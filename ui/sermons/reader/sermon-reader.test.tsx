@@ -1,4 +1,4 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useLayoutEffect, useState } from 'react';
 import { translator } from '../../i18n/index';
@@ -7,6 +7,7 @@ import { BUILT_IN_LANGUAGES } from '../../i18n/language-table';
 import { stubContentApi, type ContentApiStub } from '../../testing/content-api-stub';
 import { installFakeHost, type FakeHost } from '../../testing/fake-host';
 import { stubObjectUrls } from '../../testing/object-urls';
+import { createQueryClient } from '../../shell/query-client';
 import { SermonProvider, useSermon } from '../sermon-provider';
 import { SermonReader } from './sermon-reader';
 
@@ -16,6 +17,7 @@ type Reading = ReturnType<typeof useSermon> & { readonly language: ReturnType<ty
 let reading: Reading;
 
 function Harness({ number, verseNumber }: { number: string; verseNumber: string }) {
+  // eslint-disable-next-line react-hooks/globals -- the test reads the state as last rendered
   reading = { ...useSermon(), language: useLanguage() };
   const [started, setStarted] = useState(false);
   const { setNumber, setVerseNumber } = reading;
@@ -23,13 +25,14 @@ function Harness({ number, verseNumber }: { number: string; verseNumber: string 
   useLayoutEffect(() => {
     setNumber(number);
     setVerseNumber(verseNumber);
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the reader is shown only once the state is set
     setStarted(true);
   }, [number, verseNumber, setNumber, setVerseNumber]);
   return started ? <SermonReader /> : null;
 }
 
 function renderReader(number: string, verseNumber = '') {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = createQueryClient();
   return render(
     <LanguageProvider>
       <QueryClientProvider client={client}>
@@ -209,7 +212,9 @@ describe('SermonReader on the French database', () => {
     expect(marks(2)).toEqual([]);
     expect(marks(4)).toEqual(['toit']);
     expect(scrolledTo()).toEqual(['2']);
-    act(() => vi.advanceTimersByTime(100));
+    act(() => {
+      vi.advanceTimersByTime(100);
+    });
     expect(scrolledTo()).toEqual(['2', '2']);
     vi.useRealTimers();
 
@@ -233,7 +238,7 @@ describe('SermonReader on the French database', () => {
     renderReader('5');
     await heading();
     act(() => reading.setSearch('toit'));
-    expect((screen.getByRole('searchbox') as HTMLInputElement).value).toBe('toit');
+    expect(screen.getByRole<HTMLInputElement>('searchbox').value).toBe('toit');
     expect(marks(4)).toEqual(['toit']);
   });
 
@@ -249,7 +254,7 @@ describe('SermonReader on the French database', () => {
     expect([reading.number, reading.verseNumber, reading.search]).toEqual(['1', '', '']);
     expect(scrolledTo()).toEqual(['reader']);
     expect((await heading()).textContent).toMatch(/\(Tb\.1\) : /);
-    expect((screen.getByRole('searchbox') as HTMLInputElement).value).toBe('');
+    expect(screen.getByRole<HTMLInputElement>('searchbox').value).toBe('');
   });
 
   it('says no sermon is available in the language when the number finds none', async () => {
@@ -260,6 +265,22 @@ describe('SermonReader on the French database', () => {
 });
 
 describe('SermonReader on a language not yet on disk', () => {
+  it('says it is offline while the download waits for the network, and shows the sermon once the network is back', async () => {
+    const online = vi.spyOn(navigator, 'onLine', 'get').mockReturnValue(false);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    api = stubContentApi({ urlStatus: 503 });
+    renderReader('5');
+    expect(await screen.findByText('Vous êtes hors ligne. Veuillez vous connecter à Internet pour télécharger.')).toBeTruthy();
+
+    api.restore();
+    api = stubContentApi();
+    online.mockReturnValue(true);
+    act(() => void window.dispatchEvent(new Event('online')));
+    const dialog = await screen.findByRole('dialog');
+    fireEvent.click(await within(dialog).findByRole('button', { name: 'Fermer' }));
+    expect((await heading()).textContent).toContain('(Tb.5)');
+  });
+
   it('downloads the database first, telling how far it is, then shows the sermon', async () => {
     let release = () => {};
     const held = new Promise<void>((resolve) => (release = resolve));

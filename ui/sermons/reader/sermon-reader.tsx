@@ -33,6 +33,7 @@ function useGoToVerse(
     const target = verseTarget(sermon.verses, verseNumber);
     if (target?.found) scrollToVerse(root.current, target.number);
     else if (target) {
+      // eslint-disable-next-line react-hooks/set-state-in-effect -- the message outlives the verse number cleared in the same step
       setMissing({ chapter: sermon.chapter, verseNumber });
       setVerseNumber('');
     }
@@ -99,7 +100,10 @@ export function SermonReader({ headerActions }: SermonReaderProps) {
 
   // Marking every verse may take a moment on a long sermon: typing stays ahead of it.
   const markedSearch = useDeferredValue(search);
-  const message = query.isError ? `${t('home.sermon_unvailable')} ${langName}` : t('home.waiting');
+  let message = t('home.waiting');
+  if (query.isError) message = `${t('home.sermon_unvailable')} ${langName}`;
+  // The database is not here and the download waits for the network.
+  else if (query.fetchStatus === 'paused') message = t('alert.cannot_download');
 
   return (
     <div ref={root} data-sermon-reader className="mx-auto w-full max-w-4xl scroll-mt-20">

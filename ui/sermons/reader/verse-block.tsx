@@ -31,8 +31,14 @@ export const VerseBlock = memo(function VerseBlock({ verse, content, fontSize, h
         highlighted && 'bg-indigo text-white dark:bg-yellow-300 dark:text-black',
       )}
     >
-      {verse.title && <h3 className="mb-1 font-bold">{verse.title}</h3>}
-      <div>
+      {/* Each block takes the direction of its own text: an Arabic verse reads from the right,
+          its number before it and its full stop at its end. */}
+      {verse.title && (
+        <h3 dir="auto" className="mb-1 font-bold">
+          {verse.title}
+        </h3>
+      )}
+      <div dir="auto">
         <strong>{verse.number}</strong> <span dangerouslySetInnerHTML={{ __html: html }} />
       </div>
       {citations.length > 0 && <CitationChips citations={citations} onCitation={onCitation} />}

@@ -1,5 +1,5 @@
 import DOMPurify from 'dompurify';
-import { escapeRegExp } from '../literal-pattern';
+import { termRanges, type TextRange } from '../term-ranges';
 
 // A verse's content goes through the DOM only: sanitised into nodes, then line breaks and search
 // marks are added to its text nodes, so markup can never be cut or forged by a search term.
@@ -22,33 +22,30 @@ function textNodesOf(root: Node): Text[] {
   return nodes;
 }
 
-// Replaces a text node by the pieces of its text between the matches, each match made by `wrap`.
-function splitText(node: Text, pattern: RegExp, wrap: (match: string, document: Document) => Node) {
+// Replaces a text node by the pieces of its text around the ranges, each range made by `wrap`.
+function splitText(node: Text, ranges: readonly TextRange[], wrap: (match: string, document: Document) => Node) {
+  if (ranges.length === 0) return;
   const text = node.data;
   const document = node.ownerDocument;
   const pieces: Node[] = [];
   let last = 0;
-  for (const match of text.matchAll(pattern)) {
-    if (match.index > last) pieces.push(document.createTextNode(text.slice(last, match.index)));
-    pieces.push(wrap(match[0], document));
-    last = match.index + match[0].length;
+  for (const { start, end } of ranges) {
+    if (start > last) pieces.push(document.createTextNode(text.slice(last, start)));
+    pieces.push(wrap(text.slice(start, end), document));
+    last = end;
   }
-  if (pieces.length === 0) return;
   if (last < text.length) pieces.push(document.createTextNode(text.slice(last)));
   node.replaceWith(...pieces);
 }
 
 /**
- * Wraps every occurrence of `term` in the text of `root` in a mark element: taken literally,
- * compared without regard to case. Tag names and attributes are not text, so never marked; an
- * occurrence split by markup ("ab<b>c</b>") is not marked either.
+ * Wraps every range of `term` in the text of `root` in a mark element. Tag names and attributes
+ * are not text, so never marked; an occurrence split by markup ("ab<b>c</b>") is not marked either.
  */
 export function markTextNodes(root: Node, term: string): void {
   if (term === '') return;
-  // "iu": simple case folding that keeps every character's length, so indices stay true.
-  const pattern = new RegExp(escapeRegExp(term), 'giu');
   for (const node of textNodesOf(root)) {
-    splitText(node, pattern, (match, document) => {
+    splitText(node, termRanges(node.data, term), (match, document) => {
       const mark = document.createElement('mark');
       mark.className = MARK_CLASS;
       mark.textContent = match;
@@ -60,7 +57,7 @@ export function markTextNodes(root: Node, term: string): void {
 /** Turns every newline of the text of `root` into a line break element. */
 export function breakLines(root: Node): void {
   for (const node of textNodesOf(root)) {
-    splitText(node, /\n/g, (_, document) => document.createElement('br'));
+    splitText(node, termRanges(node.data, '\n'), (_, document) => document.createElement('br'));
   }
 }
 

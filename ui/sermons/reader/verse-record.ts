@@ -90,7 +90,7 @@ export function toVerse({ row, concordanceRows }: MergedVerseRow): Verse {
   try {
     links = parseVerseLinks(row.verse_links ?? null);
   } catch (error) {
-    throw new Error(`${owner}: ${error instanceof Error ? error.message : String(error)}`);
+    throw new Error(`${owner}: ${error instanceof Error ? error.message : String(error)}`, { cause: error });
   }
   return {
     id,

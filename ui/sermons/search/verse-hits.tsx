@@ -7,32 +7,37 @@ import type { VerseSearchHit } from './verse-search-query';
 interface VerseHitProps {
   readonly hit: VerseSearchHit;
   readonly term: string;
-  onActivate(hit: VerseSearchHit): void;
 }
 
 // The plain text and its marks are worked out here, for the hits shown, never for all of them.
-const VerseHit = memo(function VerseHit({ hit, term, onActivate }: VerseHitProps) {
+const VerseHit = memo(function VerseHit({ hit, term }: VerseHitProps) {
   const pieces = useMemo(() => splitHighlights(plainTextOf(hit), term), [hit, term]);
   return (
-    <button
-      type="button"
-      onClick={() => onActivate(hit)}
+    // The hit takes the direction of its verse: the badge, kept apart, does not decide it, so an
+    // Arabic hit reads from the right with its badge first.
+    <div
+      dir="auto"
       data-verse-hit={hit.id}
-      className="w-full rounded-lg px-3 py-2 text-left leading-relaxed outline-none transition-colors hover:bg-ocean/10 focus-visible:bg-ocean/10 focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10 dark:focus-visible:bg-white/10"
+      className="w-full rounded-lg px-3 py-2 text-start leading-relaxed transition-colors hover:bg-ocean/10 dark:hover:bg-white/10"
     >
-      <span className="mr-1 whitespace-nowrap rounded bg-indigo px-1.5 py-0.5 align-baseline text-[0.8em] font-semibold tabular-nums text-white dark:bg-white dark:text-indigo">
+      <span
+        dir="ltr"
+        className="whitespace-nowrap rounded bg-indigo px-1.5 py-0.5 align-baseline text-[0.8em] font-semibold tabular-nums text-white dark:bg-white dark:text-indigo"
+      >
         [t{hit.sermon_number}.v{hit.number}]
       </span>{' '}
-      {pieces.map((piece, index) =>
-        piece.match ? (
-          <mark key={index} className="rounded-sm bg-yellow-300 text-black dark:bg-yellow-400">
-            {piece.text}
-          </mark>
-        ) : (
-          <Fragment key={index}>{piece.text}</Fragment>
-        ),
-      )}
-    </button>
+      <span>
+        {pieces.map((piece, index) =>
+          piece.match ? (
+            <mark key={index} className="rounded-sm bg-yellow-300 text-black dark:bg-yellow-400">
+              {piece.text}
+            </mark>
+          ) : (
+            <Fragment key={index}>{piece.text}</Fragment>
+          ),
+        )}
+      </span>
+    </div>
   );
 });
 
@@ -41,7 +46,7 @@ interface VerseHitsProps {
   readonly term: string;
   readonly fontSize: number;
   readonly label: string;
-  onActivate(hit: VerseSearchHit): void;
+  readonly onActivate: (hit: VerseSearchHit) => void;
 }
 
 // Only the hits in view are in the document: a one-letter term finds most of the verses. The list
@@ -59,7 +64,8 @@ export function VerseHits({ hits, term, fontSize, label, onActivate }: VerseHits
       className="px-2 pb-3"
       style={{ fontSize }}
       itemClassName="border-b border-line/15 py-0.5 last:border-b-0"
-      renderItem={(hit) => <VerseHit hit={hit} term={term} onActivate={onActivate} />}
+      onActivate={onActivate}
+      renderItem={(hit) => <VerseHit hit={hit} term={term} />}
     />
   );
 }

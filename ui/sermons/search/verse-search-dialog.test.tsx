@@ -59,10 +59,10 @@ function laterChunks() {
 
 // The index of the last hit in the document once the list is scrolled to its end.
 function lastHitIndexAtTheEnd(): number {
-  const scroller = screen.getByRole('list', { name: 'Chercher' }).parentElement!;
+  const scroller = screen.getByRole('listbox', { name: 'Chercher' });
   scroller.scrollTop = 1e7;
   fireEvent.scroll(scroller);
-  return Math.max(...screen.getAllByRole('listitem').map((item) => Number(item.getAttribute('data-index'))));
+  return Math.max(...screen.getAllByRole('option').map((item) => Number(item.getAttribute('data-index'))));
 }
 
 describe('VerseSearchDialog', () => {
@@ -91,7 +91,7 @@ describe('VerseSearchDialog', () => {
     expect(hits().length).toBeLessThan(40);
   });
 
-  it('keeps the term between openings, and the clear button empties it', async () => {
+  it('keeps the term between openings, and the clear button empties it', () => {
     startHost();
     renderInApp(<VerseSearchButton />);
     openDialog();
@@ -103,6 +103,16 @@ describe('VerseSearchDialog', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Réinitialiser' }));
     expect(field().value).toBe('');
     expect(screen.queryByRole('button', { name: 'Réinitialiser' })).toBeNull();
+  });
+
+  it('gives the focus back to the header button that opened it', async () => {
+    startHost();
+    renderInApp(<VerseSearchButton />);
+    const button = screen.getByRole('button', { name: 'Chercher' });
+    button.focus();
+    openDialog();
+    fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Fermer' }));
+    await waitFor(() => expect(document.activeElement).toBe(button));
   });
 
   it('opens the verse of an activated hit in the reader and closes', async () => {

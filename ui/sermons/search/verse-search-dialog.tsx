@@ -4,6 +4,7 @@ import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { DialogBox, DialogTitle } from '../../components/dialog-box';
+import { IconButton } from '../../components/icon-button';
 import { useDebouncedValue } from '../../components/lists/use-debounced-value';
 import { SearchField } from '../../components/search-field';
 import { useSermon } from '../sermon-provider';
@@ -18,19 +19,20 @@ const TERM_QUIET_MS = 300;
 function SearchStatus({ query, term }: { query: ReturnType<typeof useVerseSearch>; term: string }) {
   const { t } = useTranslation();
   let text: string | null = null;
-  if (query.isFetching && query.data === undefined) text = t('home.waiting');
+  if (query.fetchStatus === 'paused') text = t('alert.cannot_download');
+  else if (query.isFetching && query.data === undefined) text = t('home.waiting');
   else if (query.isError) text = t('home.search_not_found_title');
   else if (term !== '' && !query.isFetching && query.data?.length === 0) text = `${t('table.no_result')}...`;
   if (text === null) return null;
   return (
-    <p role="status" aria-busy={query.isFetching} className="px-5 py-2 text-sm text-muted">
+    <p role="status" aria-busy={query.isFetching} dir="auto" className="px-5 py-2 text-sm text-muted">
       {text}
     </p>
   );
 }
 
 // Lives only while the dialog is open, so its query runs only then.
-function VerseSearchPanel({ onDone }: { onDone(): void }) {
+function VerseSearchPanel({ onDone }: { onDone: () => void }) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const { fontSize, setNumber, setVerseNumber } = useSermon();
@@ -43,7 +45,7 @@ function VerseSearchPanel({ onDone }: { onDone(): void }) {
       setNumber(String(hit.sermon_number));
       setVerseNumber(String(hit.number));
       onDone();
-      navigate('/sermons');
+      void navigate('/sermons');
     },
     [setNumber, setVerseNumber, onDone, navigate],
   );
@@ -60,13 +62,12 @@ function VerseSearchPanel({ onDone }: { onDone(): void }) {
           data-verse-search-input
         />
         <Dialog.Close asChild>
-          <button
-            type="button"
-            aria-label={t('button.close')}
-            className="inline-flex size-8 shrink-0 items-center justify-center rounded-md text-muted outline-none transition-colors hover:bg-ocean/10 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10"
+          <IconButton
+            label={t('button.close')}
+            className="size-8 rounded-md text-muted transition-colors hover:bg-ocean/10 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ocean dark:hover:bg-white/10"
           >
             <X className="size-5" aria-hidden />
-          </button>
+          </IconButton>
         </Dialog.Close>
       </div>
       <SearchStatus query={query} term={settledTerm} />
@@ -85,7 +86,7 @@ function VerseSearchPanel({ onDone }: { onDone(): void }) {
 
 interface VerseSearchDialogProps {
   readonly open: boolean;
-  onOpenChange(open: boolean): void;
+  readonly onOpenChange: (open: boolean) => void;
 }
 
 /** Finds verses by words of their title or text across the active sermons of the language. */

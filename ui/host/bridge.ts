@@ -2,8 +2,8 @@
 // script runs; every call to the host goes through this module.
 
 export interface HostBridge {
-  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
-  listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
+  readonly invoke: (command: string, args: Record<string, unknown>) => Promise<unknown>;
+  readonly listen: (event: string, handler: (payload: unknown) => void) => Promise<() => void>;
   readonly settings: HostSettings;
 }
 

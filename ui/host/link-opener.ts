@@ -1,4 +1,4 @@
-import { invoke } from './host';
+import { invoke } from './bridge';
 
 // Opens an outside address (web page, mail, phone) with the system's handler; when the system
 // refuses, a new browser window, which the host also hands to the system.

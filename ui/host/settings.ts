@@ -1,4 +1,4 @@
-import type { HostSettings } from './host';
+import type { HostSettings } from './bridge';
 
 // The maker's addresses, the version and the content API base, as the host handed them over.
 export function hostSettings(): HostSettings {

@@ -1,0 +1,145 @@
+// @ts-check
+// The header fits every window from the narrow-window breakpoint up, in every interface language:
+// no scrollbar in it, no link cut, the links that do not fit in a "more" menu that reaches them.
+import assert from 'node:assert/strict';
+import { readdirSync } from 'node:fs';
+import { before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { click, screenForWindow, screenshot, waitFor, waitForPath } from './harness.mjs';
+import { runningProgram } from './suite.mjs';
+
+/** @typedef {import('puppeteer-core').Page} Page */
+
+const WAIT_MS = 15_000;
+const LINKS = 'header [data-header-links] > a';
+const MORE = 'header [data-header-more]';
+
+// Every interface language that has a table of texts.
+const LANGUAGES = readdirSync(fileURLToPath(new URL('../ui/i18n/', import.meta.url)))
+  .filter((file) => file.endsWith('.json'))
+  .map((file) => file.replace(/\.json$/, ''))
+  .sort();
+
+// Just above the breakpoint, then the widths of common screens.
+const WIDTHS = [780, 800, 1024, 1366];
+const SCREENSHOT_WIDTHS = [800, 1024, 1366];
+const SCREENSHOT_LANGUAGES = ['en', 'fr', 'de'];
+
+/**
+ * Shows the sermons page with the interface in `language` (the content stays English): the
+ * stored choice is read when the page starts, so the page starts again.
+ * @param {Page} page @param {string} language
+ */
+async function showInterfaceIn(page, language) {
+  await page.evaluate(
+    (tr) => localStorage.setItem('defauttLangue', JSON.stringify({ name: 'English', lang: 'en-en', tr })),
+    language,
+  );
+  await page.reload();
+  await page.waitForFunction((lang) => document.documentElement.lang === lang, { timeout: WAIT_MS }, language);
+  await waitFor(page, 'header [data-header-links]', WAIT_MS);
+  // Measured once the fonts are in and two frames have passed.
+  await page.evaluate(async () => {
+    await document.fonts.ready;
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  });
+}
+
+/**
+ * What overflows in the header: the header or the row with a scroll width beyond its box, a
+ * link outside the row or with its text cut, a button of the right-hand group outside the header.
+ * @param {Page} page
+ */
+async function overflowsInHeader(page) {
+  return page.evaluate((linkSelector) => {
+    const header = /** @type {HTMLElement} */ (document.querySelector('header'));
+    const row = /** @type {HTMLElement} */ (header.querySelector('[data-header-links]'));
+    const inside = (/** @type {DOMRect} */ inner, /** @type {DOMRect} */ outer) =>
+      inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5;
+    const problems = [];
+    for (const [name, box] of /** @type {const} */ ([['header', header], ['link row', row]])) {
+      if (box.scrollWidth > box.clientWidth) problems.push(`${name} scrolls: ${box.scrollWidth} > ${box.clientWidth}`);
+    }
+    const rowBox = row.getBoundingClientRect();
+    for (const link of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll(linkSelector))) {
+      if (!inside(link.getBoundingClientRect(), rowBox)) problems.push(`link "${link.textContent}" leaves the row`);
+      if (link.scrollWidth > link.clientWidth) problems.push(`link "${link.textContent}" is cut`);
+    }
+    const headerBox = header.getBoundingClientRect();
+    for (const button of header.querySelectorAll('[data-header-actions] button')) {
+      if (!inside(button.getBoundingClientRect(), headerBox)) problems.push(`button "${button.getAttribute('aria-label')}" leaves the header`);
+    }
+    return problems;
+  }, LINKS);
+}
+
+/** Waits until the "more" menu has closed: a press on its button meanwhile would close it again. @param {Page} page */
+async function menuClosed(page) {
+  await page.waitForFunction(() => !document.querySelector('[data-header-more-menu]'), { timeout: WAIT_MS });
+}
+
+/** @param {Page} page @returns {Promise<string[]>} the routes of the links in the row */
+async function shownRoutes(page) {
+  return page.$$eval(LINKS, (links) => links.map((link) => link.getAttribute('href') ?? ''));
+}
+
+/** Opens the "more" menu and answers the routes of its entries. @param {Page} page */
+async function openMoreMenu(page) {
+  await click(page, MORE);
+  await waitFor(page, '[data-header-more-menu] [role="menuitem"]');
+  return page.$$eval('[data-header-more-menu] [role="menuitem"]', (items) => items.map((item) => item.getAttribute('href') ?? ''));
+}
+
+for (const width of WIDTHS) {
+  describe(`the header in a window ${width} pixels wide`, () => {
+    const program = runningProgram({ screen: screenForWindow({ width, height: 700 }) });
+    before(async () => {
+      await click(program.app().page, 'a[href="/sermons"]');
+      await waitForPath(program.app().page, '/sermons');
+    });
+
+    it(`fits in all ${LANGUAGES.length} interface languages, the links left out in its menu`, async () => {
+      const { page } = program.app();
+      assert.equal(await page.evaluate(() => window.innerWidth), width);
+      assert.equal(LANGUAGES.length, 19);
+      /** @type {string[]} */
+      const problems = [];
+      for (const language of LANGUAGES) {
+        await showInterfaceIn(page, language);
+        problems.push(...(await overflowsInHeader(page)).map((problem) => `${language}: ${problem}`));
+        const shown = await shownRoutes(page);
+        assert.ok(shown.length >= 1, `${language}: no link in the row`);
+        if (shown.length < 7) {
+          const inMenu = await openMoreMenu(page);
+          assert.deepEqual([...shown, ...inMenu].sort(), ['/assemblees', '/biographies', '/hymns', '/landing', '/photos', '/sermons', '/videos'], language);
+          await page.keyboard.press('Escape');
+          await menuClosed(page);
+        } else {
+          assert.equal(await page.$(MORE), null, `${language}: a "more" button with nothing in it`);
+        }
+        if (SCREENSHOT_LANGUAGES.includes(language) && SCREENSHOT_WIDTHS.includes(width)) {
+          await page.mouse.move(width - 5, 600);
+          await screenshot(page, `header-${width}-${language}`);
+        }
+      }
+      assert.deepEqual(problems, []);
+    });
+
+    it('leads to the page of every link in its menu', async () => {
+      const { page } = program.app();
+      await showInterfaceIn(page, 'de');
+      const inMenu = (await page.$(MORE)) ? await openMoreMenu(page) : [];
+      if (SCREENSHOT_WIDTHS.includes(width)) await screenshot(page, `header-${width}-de-more-menu`);
+      await page.keyboard.press('Escape');
+      await menuClosed(page);
+      for (const route of inMenu.filter((route) => route !== '/landing')) {
+        await openMoreMenu(page);
+        await click(page, `[data-header-more-menu] a[href="${route}"]`);
+        await waitForPath(page, route);
+        await menuClosed(page);
+        // The page shown is in the menu: its button says so.
+        await page.waitForFunction((selector) => document.querySelector(selector)?.hasAttribute('data-current'), { timeout: WAIT_MS }, MORE);
+      }
+    });
+  });
+}

@@ -1,0 +1,76 @@
+// @ts-check
+// The program for the tests of one describe block: a virtual screen, the content server when the
+// tests need languages that did not ship, the program itself; all ended after the block, with the
+// program's log printed when a test failed.
+import assert from 'node:assert/strict';
+import { mkdtemp, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { after, afterEach, before } from 'node:test';
+import { launchApp, serveContent, startXvfb } from './harness.mjs';
+
+/** @typedef {import('./harness.mjs').App} App */
+
+/**
+ * Registers the hooks of the calling describe block; hooks the block registers afterwards run
+ * after these.
+ * @param {{
+ *   screen?: { width: number, height: number },
+ *   languages?: string[],
+ *   args?: string[],
+ *   keepHome?: boolean,
+ * }} [options] `languages` are served by the content server and the program pointed at it;
+ *   `keepHome` keeps one HOME across restarts, so that what the program stored is there again
+ * @returns {{ app: () => App, restart: () => Promise<App> }}
+ */
+export function runningProgram({ screen, languages, args = [], keepHome = false } = {}) {
+  /** @type {Awaited<ReturnType<typeof startXvfb>> | undefined} */
+  let xvfb;
+  /** @type {Awaited<ReturnType<typeof serveContent>> | undefined} */
+  let content;
+  /** @type {string | undefined} */
+  let home;
+  /** @type {App | undefined} */
+  let app;
+  /** @type {string[]} */
+  const failed = [];
+
+  const start = async () => {
+    assert.ok(xvfb, 'no virtual screen');
+    const contentApi = content ? ['--content-api', content.api] : [];
+    app = await launchApp({ display: xvfb.display, home, args: [...contentApi, ...args] });
+    return app;
+  };
+  const stop = async () => {
+    await app?.stop();
+    if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
+    failed.length = 0;
+  };
+
+  before(async () => {
+    xvfb = await startXvfb(screen);
+    if (keepHome) home = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-home-'));
+    if (languages) content = await serveContent(languages);
+    await start();
+  });
+  afterEach((t) => {
+    if (!t.passed) failed.push(t.name);
+  });
+  after(async () => {
+    await stop();
+    await content?.stop();
+    await xvfb?.stop();
+    if (home) await rm(home, { recursive: true, force: true });
+  });
+
+  return {
+    app: () => {
+      assert.ok(app, 'the program is not running');
+      return app;
+    },
+    restart: async () => {
+      await stop();
+      return start();
+    },
+  };
+}

@@ -1,0 +1,31 @@
+import { forwardRef, type ComponentProps } from 'react';
+import { cn } from './cn';
+import { Tooltip } from './tooltip';
+
+interface IconButtonProps extends Omit<ComponentProps<'button'>, 'aria-label'> {
+  /** the button's accessible name and its tooltip, in the interface language */
+  readonly label: string;
+  readonly tooltipSide?: ComponentProps<typeof Tooltip>['side'];
+}
+
+/** A button that shows only an icon: its name is its accessible name and its tooltip. */
+export const IconButton = forwardRef<HTMLButtonElement, IconButtonProps>(function IconButton(
+  { label, tooltipSide = 'bottom', className, ...props },
+  ref,
+) {
+  return (
+    <Tooltip content={label} side={tooltipSide}>
+      <button
+        ref={ref}
+        type="button"
+        aria-label={label}
+        className={cn('inline-flex shrink-0 items-center justify-center outline-none', className)}
+        {...props}
+      />
+    </Tooltip>
+  );
+});
+
+/** The look of an icon button on the indigo header. */
+export const HEADER_ICON_BUTTON =
+  'size-9 rounded-md text-white/90 transition-colors hover:bg-white/15 hover:text-white focus-visible:ring-2 focus-visible:ring-white/70 active:scale-95';
