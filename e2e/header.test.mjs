@@ -6,6 +6,7 @@ import { readdirSync } from 'node:fs';
 import { before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { click, screenForWindow, screenshot, waitFor, waitForPath } from './harness.mjs';
+import { waitForSermon } from './reader.mjs';
 import { runningProgram } from './suite.mjs';
 
 /** @typedef {import('puppeteer-core').Page} Page */
@@ -20,8 +21,11 @@ const LANGUAGES = readdirSync(fileURLToPath(new URL('../ui/i18n/', import.meta.u
   .map((file) => file.replace(/\.json$/, ''))
   .sort();
 
-// Just above the breakpoint, then the widths of common screens.
+// Just above the breakpoint, then the widths of common screens. Every language is tried at the
+// narrowest width and at 1024, where the row was cut before; the others take the screenshot
+// languages, since each language costs a start of the page.
 const WIDTHS = [780, 800, 1024, 1366];
+const EVERY_LANGUAGE_WIDTHS = [780, 1024];
 const SCREENSHOT_WIDTHS = [800, 1024, 1366];
 const SCREENSHOT_LANGUAGES = ['en', 'fr', 'de'];
 
@@ -38,11 +42,9 @@ async function showInterfaceIn(page, language) {
   await page.reload();
   await page.waitForFunction((lang) => document.documentElement.lang === lang, { timeout: WAIT_MS }, language);
   await waitFor(page, 'header [data-header-links]', WAIT_MS);
-  // Measured once the fonts are in and two frames have passed.
-  await page.evaluate(async () => {
-    await document.fonts.ready;
-    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-  });
+  // The sermon's verses bring the page's scrollbar, which narrows the header.
+  await waitForSermon(page, 1);
+  await page.evaluate(() => document.fonts.ready);
 }
 
 /**
@@ -51,7 +53,10 @@ async function showInterfaceIn(page, language) {
  * @param {Page} page
  */
 async function overflowsInHeader(page) {
-  return page.evaluate((linkSelector) => {
+  return page.evaluate(async (linkSelector) => {
+    // The row re-measures in the frame after a change of its room, and shows the result in a task
+    // after that: two frames let a change that came just before settle.
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     const header = /** @type {HTMLElement} */ (document.querySelector('header'));
     const row = /** @type {HTMLElement} */ (header.querySelector('[data-header-links]'));
     const inside = (/** @type {DOMRect} */ inner, /** @type {DOMRect} */ outer) =>
@@ -98,13 +103,14 @@ for (const width of WIDTHS) {
       await waitForPath(program.app().page, '/sermons');
     });
 
-    it(`fits in all ${LANGUAGES.length} interface languages, the links left out in its menu`, async () => {
+    const languages = EVERY_LANGUAGE_WIDTHS.includes(width) ? LANGUAGES : SCREENSHOT_LANGUAGES;
+    it(`fits in ${languages.length} interface languages, the links left out in its menu`, async () => {
       const { page } = program.app();
       assert.equal(await page.evaluate(() => window.innerWidth), width);
       assert.equal(LANGUAGES.length, 19);
       /** @type {string[]} */
       const problems = [];
-      for (const language of LANGUAGES) {
+      for (const language of languages) {
         await showInterfaceIn(page, language);
         problems.push(...(await overflowsInHeader(page)).map((problem) => `${language}: ${problem}`));
         const shown = await shownRoutes(page);

@@ -14,6 +14,8 @@ const WAIT_MS = 15_000;
 
 /** Opens the flag of `lang` on the landing page and waits until its sermon 1 has faded in whole. @param {Page} page @param {string} lang */
 async function openLanguage(page, lang) {
+  // At start the page is on "/index.html" until the router, after the splash, takes it on.
+  await page.waitForFunction(() => !['/', '/index.html'].includes(location.pathname), { timeout: WAIT_MS });
   if ((await page.evaluate(() => location.pathname)) !== '/landing') await click(page, 'a[href="/landing"]');
   await pickLanguage(page, lang);
   await page.waitForFunction((reader) => getComputedStyle(/** @type {Element} */ (document.querySelector(`${reader} > div`))).opacity === '1', { timeout: WAIT_MS }, READER);

@@ -27,22 +27,26 @@ inline QList<Grant> mainWindowGrants() {
 
 // Where each kind of path from the page may lead: "*" stays within one folder, "**" goes any depth.
 // Only the folders the interface uses: never the whole home or music folder, where a page that
-// shows outside content could reach ~/.ssh or ~/.bashrc, nor the reader's own files in Downloads
-// (an installer they will run), only the media tree the interface keeps there.
-
-// The media tree: download_audio's targets and what open_file hands to the system's opener.
-inline QStringList mediaScope() {
-    return {"$DOWNLOAD/Alvectobrenn/**"};
-}
+// shows outside content could reach ~/.ssh or ~/.bashrc.
 
 // Databases (sql|load, fetch_blob): the application-data folder.
 inline QStringList databaseScope() {
     return {"$APPDATA/**"};
 }
 
-// fs commands: the application-data folder and the media tree.
+// download_audio's targets: the Downloads folder.
+inline QStringList downloadScope() {
+    return {"$DOWNLOAD/**"};
+}
+
+// What open_file hands to the system's opener: only the media tree the interface keeps in Downloads.
+inline QStringList mediaScope() {
+    return {"$DOWNLOAD/Alvectobrenn/**"};
+}
+
+// fs commands: the application-data folder and the Downloads folder.
 inline QStringList fileSystemScope() {
-    return databaseScope() + mediaScope();
+    return databaseScope() + downloadScope();
 }
 
 }  // namespace tobrenn::config

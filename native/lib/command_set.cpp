@@ -33,7 +33,7 @@ void registerCommands(CommandRegistry &registry, const CommandSetParts &parts) {
     for (Command &command : hostCommands(parts.opener, {.databases = scope(config::databaseScope()),
                                                        .media = scope(config::mediaScope())}))
         registry.addCommand(std::move(command));
-    for (Command &command : downloadCommands(parts.downloads, parts.events, scope(config::mediaScope())))
+    for (Command &command : downloadCommands(parts.downloads, parts.events, scope(config::downloadScope())))
         registry.addCommand(std::move(command));
 }
 

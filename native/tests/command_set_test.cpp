@@ -130,19 +130,17 @@ TEST_F(CommandSetTest, theAssembledCommandsHoldEachPathToItsScope) {
         {"fs|mkdir", {{"path", "Alvectobrenn/Sermons"}, {"baseDir", "Download"}, {"recursive", true}}, ""},
         {"fs|exists", {{"path", "common/common.db"}, {"baseDir", "AppData"}}, ""},
         {"fs|write_file", {{"path", ".bashrc"}, {"baseDir", "Home"}, {"data", "x"}}, "forbidden path"},
-        {"fs|write_file", {{"path", "setup.run"}, {"baseDir", "Download"}, {"data", "x"}}, "forbidden path"},
+        {"fs|write_file", {{"path", "notes.txt"}, {"baseDir", "Download"}, {"data", "eA=="}}, ""},
         {"sql|load", {{"db", "sqlite:" + home.filePath(".bashrc")}}, "forbidden path"},
         {"sql|load", {{"db", "sqlite:" + media + "x.db"}}, "forbidden path"},
         {"fetch_blob", {{"dbPath", media + "x.db"}, {"name", "s12"}}, "forbidden path"},
         {"open_file", {{"path", database}}, "forbidden path"},
+        {"open_file", {{"path", downloads + "/notes.txt"}}, "forbidden path"},
         {"download_audio",
          {{"id", "1"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", database}},
          "forbidden path"},
         {"download_audio",
          {{"id", "2"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", home.filePath(".bashrc")}},
-         "forbidden path"},
-        {"download_audio",
-         {{"id", "3"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", downloads + "/setup.run"}},
          "forbidden path"},
         {"fs|read_text_file",
          {{"path", "Alvectobrenn/x"}, {"baseDir", "Download"}},
@@ -165,7 +163,7 @@ TEST_F(CommandSetTest, theAssembledCommandsHoldEachPathToItsScope) {
         }
     }
     EXPECT_FALSE(QFile::exists(home.filePath(".bashrc")));
-    EXPECT_FALSE(QFile::exists(downloads + "/setup.run"));
+    EXPECT_TRUE(QFile::exists(downloads + "/notes.txt"));
 }
 
 }  // namespace
