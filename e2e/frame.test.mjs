@@ -342,6 +342,8 @@ describe('the interface on a narrow window, with the content API out of reach', 
     assert.ok(box.left < card.right, `menu at ${box.left}, card ends at ${card.right}`);
     await screenshot(page, 'frame-narrow-maker-menu');
     await page.keyboard.press('Escape');
+    // A second Escape while the menu is still closing would go to the menu, not to the sheet.
+    await page.waitForFunction(() => !document.querySelector('[role="menu"]'));
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.querySelector('[data-sidebar="sheet"]'));
   });
