@@ -76,6 +76,7 @@ export interface FakeHost {
 export const TEST_SETTINGS: HostSettings = {
   version: '0.0.0-test',
   contentApiBase: 'https://content.test/api',
+  mediaBase: 'tobrenn-test-media://files/',
   makerWebsite: 'https://maker.test',
   makerEmail: 'maker@maker.test',
   privacyPolicy: 'https://maker.test/privacy',
