@@ -8,6 +8,7 @@ import { translator } from '../i18n/index';
 import { LanguageProvider } from '../i18n/language-provider';
 import { SermonProvider, useSermon } from '../sermons/sermon-provider';
 import { createQueryClient } from '../shell/query-client';
+import { MediaProviders } from './media-providers';
 
 type ReadingState = ReturnType<typeof useSermon>;
 
@@ -40,12 +41,14 @@ export function renderInApp(ui: ReactElement): TestApp {
   render(
     <LanguageProvider>
       <QueryClientProvider client={client}>
-        <SermonProvider>
-          <MemoryRouter initialEntries={['/hymns']}>
-            <Probe />
-            {ui}
-          </MemoryRouter>
-        </SermonProvider>
+        <MediaProviders>
+          <SermonProvider>
+            <MemoryRouter initialEntries={['/hymns']}>
+              <Probe />
+              {ui}
+            </MemoryRouter>
+          </SermonProvider>
+        </MediaProviders>
       </QueryClientProvider>
     </LanguageProvider>,
   );
