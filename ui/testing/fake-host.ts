@@ -120,7 +120,7 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
       const refused = refusal(command, args);
       if (refused) throw refused;
       try {
-        return JSON.parse(JSON.stringify(handler(args) ?? null)) as unknown;
+        return JSON.parse(JSON.stringify((await handler(args)) ?? null)) as unknown;
       } catch (error) {
         throw error instanceof Error ? error.message : String(error);
       }

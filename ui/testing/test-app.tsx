@@ -18,13 +18,18 @@ export interface TestApp {
   readonly path: () => string;
 }
 
-// jsdom lays nothing out: the virtualised lists need a viewport and row heights to show rows.
-export function giveElementsSize(viewport = 600, row = 80) {
+// jsdom has no ResizeObserver; one that never reports will do where nothing is laid out.
+export function stubResizeObserver() {
   globalThis.ResizeObserver ??= class {
     observe() {}
     unobserve() {}
     disconnect() {}
   };
+}
+
+// jsdom lays nothing out: the virtualised lists need a viewport and row heights to show rows.
+export function giveElementsSize(viewport = 600, row = 80) {
+  stubResizeObserver();
   vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(viewport);
   vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockReturnValue(row);
 }
