@@ -229,6 +229,16 @@ describe('the bar', () => {
     expect(item()).toMatchObject({ url: '', title: '', id: 0 });
   });
 
+  it('after a stop, starts the next item on its own address, never on the one stopped', async () => {
+    // Broke: the rebuilt bar started on the stopped item's address until the new one was found.
+    await show();
+    act(() => player.setAudio('', '', 0));
+    placeDownload('Alvectobrenn/Sermons/fr/fr/T520309_La_promesse_sur_la_montagne.mp3');
+    act(() => player.setAudio(SERMON_1.url, SERMON_1.title, SERMON_1.id, undefined, true));
+    expect(bar()?.querySelector('audio')?.getAttribute('src') ?? null).not.toBe(SERMON_2.url);
+    await waitFor(() => expect(bar()?.querySelector('audio')?.src).toBe('tobrenn-test-media://files/Sermons/fr/fr/T520309_La_promesse_sur_la_montagne.mp3'));
+  });
+
   it('moves the repeat mode from none to one to all and back', async () => {
     const shown = await show();
     const modes = [];

@@ -95,6 +95,9 @@ export function AudioPlayerProvider({ children }: { children: ReactNode }) {
 
   const setAudio = useCallback<AudioPlayer['setAudio']>((url, title, id, albumId, autoPlay = false, fileOriginalName = '') => {
     setItem({ audioUrl: url, audioTitle: title, audioId: id, albumId, autoPlay, fileOriginalName });
+    // Clearing forgets the address too: the bar built for the next item must not start on the
+    // stopped one while the new item's own address is looked for.
+    if (!url) setPlayedAudioUrl('');
   }, []);
 
   const clear = useCallback(() => {
