@@ -39,7 +39,8 @@ export function DownloadProgressDialog({
     if (next || done || !pageStarted) onOpenChange(next);
   };
   return (
-    <DialogBox open={open} onOpenChange={onOpenChangeAllowed} data-download-progress {...box}>
+    // Opened, it holds the focus itself: a key pressed at once must not land on the red cross.
+    <DialogBox open={open} onOpenChange={onOpenChangeAllowed} focusBox data-download-progress {...box}>
       <DialogTitle dir="auto" className="text-lg font-semibold text-indigo dark:text-white">
         {done ? t('download.langue_is_downloaded') : title}
       </DialogTitle>
