@@ -1,10 +1,6 @@
-import { QueryClientProvider } from '@tanstack/react-query';
-import { cleanup, fireEvent, render, renderHook, screen, waitFor, within } from '@testing-library/react';
-import { LanguageProvider } from '../i18n/language-provider';
+import { fireEvent, renderHook, screen, waitFor, within } from '@testing-library/react';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
-import { MediaProviders } from '../testing/media-providers';
-import { resetApp, stubResizeObserver } from '../testing/test-app';
-import { createQueryClient } from '../shell/query-client';
+import { endMediaTest, renderWithMedia, stubMediaElements } from '../testing/media-providers';
 import { HISTORY_KEY, readHistory, type DownloadHistoryEntry } from './download-history';
 import { DownloadHistoryMenu, entriesMatching, entrySizes } from './download-history-menu';
 import { useDownloadHistory } from './download-history-provider';
@@ -37,33 +33,13 @@ function store(history: readonly DownloadHistoryEntry[]) {
   localStorage.setItem(HISTORY_KEY, JSON.stringify(history));
 }
 
-function renderMenu() {
-  render(
-    <LanguageProvider>
-      <QueryClientProvider client={createQueryClient()}>
-        <MediaProviders>
-          <DownloadHistoryMenu />
-        </MediaProviders>
-      </QueryClientProvider>
-    </LanguageProvider>,
-  );
-}
-
 beforeEach(() => {
-  stubResizeObserver();
+  stubMediaElements();
   host = installFakeHost({ commands: { cancel_download: () => true, open_file: () => null } });
-  localStorage.setItem('defauttLangue', JSON.stringify({ name: 'Français', lang: 'fr-fr', tr: 'fr' }));
-  vi.spyOn(HTMLMediaElement.prototype, 'play').mockResolvedValue();
-  vi.spyOn(HTMLMediaElement.prototype, 'pause').mockImplementation(() => {});
   store([RUNNING, FINISHED, DOCUMENT]);
-  renderMenu();
+  renderWithMedia(<DownloadHistoryMenu />);
 });
-afterEach(() => {
-  cleanup();
-  host.dispose();
-  vi.restoreAllMocks();
-  resetApp();
-});
+afterEach(() => endMediaTest(host));
 
 const trigger = () => screen.getByRole('button', { name: 'Historique des téléchargements' });
 const badge = () => document.querySelector('[data-history-badge]')?.textContent ?? null;

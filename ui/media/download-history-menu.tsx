@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { cn } from '../components/cn';
 import { HEADER_ICON_BUTTON, IconButton, ROUND_ICON_BUTTON } from '../components/icon-button';
 import { useDebouncedValue } from '../components/lists/use-debounced-value';
+import { ProgressBar } from '../components/progress-bar';
 import { SearchField } from '../components/search-field';
 import { useAudioPlayer } from '../player/audio-player-provider';
 import { ConfirmDialog } from '../shell/confirm-dialog';
@@ -56,16 +57,7 @@ function EntryRow({ entry, onOpen, onTrash }: EntryRowProps) {
         </span>
         {isRunning && (
           <div className="flex items-center gap-2">
-            <div
-              role="progressbar"
-              aria-valuemin={0}
-              aria-valuemax={100}
-              aria-valuenow={entry.progress}
-              aria-label={entry.fileOriginalName}
-              className="h-1.5 flex-1 overflow-hidden rounded-full bg-ocean/20 dark:bg-white/20"
-            >
-              <div className="h-full rounded-full bg-ocean dark:bg-white" style={{ width: `${entry.progress}%` }} />
-            </div>
+            <ProgressBar value={entry.progress} label={entry.fileOriginalName} className="h-1.5" />
             <span className="text-xs tabular-nums text-muted">{entry.progress}%</span>
           </div>
         )}

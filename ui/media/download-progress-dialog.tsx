@@ -3,6 +3,7 @@ import type { HTMLAttributes } from 'react';
 import { useTranslation } from 'react-i18next';
 import { DialogBox, DialogCloseButton, DialogTitle } from '../components/dialog-box';
 import { IconButton } from '../components/icon-button';
+import { ProgressBar } from '../components/progress-bar';
 import type { DownloadProgressReport } from '../data/download-progress';
 
 export const NO_PROGRESS: DownloadProgressReport = { percent: 0, downloadSize: 0, totalSize: 0 };
@@ -45,18 +46,7 @@ export function DownloadProgressDialog({
         {done ? t('download.langue_is_downloaded') : title}
       </DialogTitle>
       <div className="flex items-center gap-3">
-        <div
-          role="progressbar"
-          aria-valuemin={0}
-          aria-valuemax={100}
-          aria-valuenow={progress.percent}
-          className="h-2.5 flex-1 overflow-hidden rounded-full bg-ocean/20 dark:bg-white/20"
-        >
-          <div
-            className="h-full rounded-full bg-ocean transition-[width] duration-300 dark:bg-white"
-            style={{ width: `${progress.percent}%` }}
-          />
-        </div>
+        <ProgressBar value={progress.percent} />
         {!pageStarted && !done && (
           <IconButton
             label={t('button.cancel')}

@@ -1,16 +1,10 @@
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
 import { buildMediaPath, mediaAddress, mediaFileTitle, openDownloadedFile, readDownloadedMedia, type MediaType } from './media-layout';
 
 let host: FakeHost;
 const downloads = () => join(host.root, 'downloads');
-
-function placeFile(relativePath: string) {
-  const file = join(downloads(), relativePath);
-  mkdirSync(dirname(file), { recursive: true });
-  writeFileSync(file, 'ID3');
-}
 
 beforeEach(() => {
   host = installFakeHost({ commands: { open_file: () => null } });
@@ -61,7 +55,7 @@ describe('readDownloadedMedia', () => {
     ['en-en', 'Hymns', 'Amazing Grace', 'mp3', 'Alvectobrenn/Hymns/Amazing_Grace.mp3', 'tobrenn-test-media://files/Hymns/Amazing_Grace.mp3'],
     ['fr-fr', 'Others', 'tb1-v2-1', 'pdf', 'Alvectobrenn/Others/fr/fr/pdf/tb1v21.pdf', 'tobrenn-test-media://files/Others/fr/fr/pdf/tb1v21.pdf'],
   ])('%s %s %j finds the file at its place and answers its media address', async (code, type, name, extension, place, address) => {
-    placeFile(place);
+    host.placeDownload(place);
     await expect(readDownloadedMedia(code, type, name, extension)).resolves.toBe(address);
   });
 

@@ -1,14 +1,7 @@
-import type { MockInstance } from 'vitest';
-import { QueryClientProvider } from '@tanstack/react-query';
-import { act, cleanup, fireEvent, render, renderHook, screen, waitFor, within } from '@testing-library/react';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { LanguageProvider } from '../i18n/language-provider';
+import { act, fireEvent, renderHook, screen, waitFor, within } from '@testing-library/react';
 import { HISTORY_KEY, type DownloadHistoryEntry } from '../media/download-history';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
-import { MediaProviders } from '../testing/media-providers';
-import { resetApp, stubResizeObserver } from '../testing/test-app';
-import { createQueryClient } from '../shell/query-client';
+import { endMediaTest, goOffline, renderWithMedia, stubMediaElements, type MediaElementSpies } from '../testing/media-providers';
 import { itemType, useAudioPlayer, type AudioPlayer } from './audio-player-provider';
 import { shortTitle } from './audio-player-bar';
 
@@ -18,9 +11,8 @@ const SERMON_1 = { url: 'https://media.prophettobrenn.org/audio/fr/1.mp3', title
 const SERMON_2 = { url: 'https://media.prophettobrenn.org/audio/fr/2.mp3', title: 'T52-0315 : La lampe au-delà de la mer', id: 102 };
 
 let host: FakeHost;
-// jsdom plays nothing: the audio element's play and pause, watched.
-let play: MockInstance<HTMLMediaElement['play']>;
-let pause: MockInstance<HTMLMediaElement['pause']>;
+let play: MediaElementSpies['play'];
+let pause: MediaElementSpies['pause'];
 let player: AudioPlayer;
 
 function Probe() {
@@ -29,49 +21,19 @@ function Probe() {
   return null;
 }
 
-function renderPlayer() {
-  render(
-    <LanguageProvider>
-      <QueryClientProvider client={createQueryClient()}>
-        <MediaProviders>
-          <Probe />
-        </MediaProviders>
-      </QueryClientProvider>
-    </LanguageProvider>,
-  );
-}
-
-function placeDownload(relativePath: string) {
-  const file = join(host.root, 'downloads', relativePath);
-  mkdirSync(dirname(file), { recursive: true });
-  writeFileSync(file, 'ID3');
-}
-
-const setOnline = (online: boolean) => {
-  vi.spyOn(navigator, 'onLine', 'get').mockReturnValue(online);
-  act(() => void window.dispatchEvent(new Event(online ? 'online' : 'offline')));
-};
+const placeDownload = (relativePath: string) => host.placeDownload(relativePath);
 
 const item = () => ({ url: player.audioUrl, title: player.audioTitle, id: player.audioId, album: player.albumId, autoPlay: player.autoPlay });
 const bar = () => document.querySelector<HTMLElement>('[data-player-bar]');
 
 beforeEach(() => {
-  stubResizeObserver();
+  ({ play, pause } = stubMediaElements());
   host = installFakeHost();
   host.placeDatabase('fr/zefira_fr.db');
   host.placeDatabase('common/common.db');
-  localStorage.setItem('defauttLangue', JSON.stringify({ name: 'Français', lang: 'fr-fr', tr: 'fr' }));
-  play = vi.spyOn(HTMLMediaElement.prototype, 'play').mockResolvedValue();
-  pause = vi.spyOn(HTMLMediaElement.prototype, 'pause').mockImplementation(() => {});
-  renderPlayer();
+  renderWithMedia(<Probe />);
 });
-afterEach(() => {
-  cleanup();
-  host.dispose();
-  vi.restoreAllMocks();
-  resetApp();
-  act(() => void window.dispatchEvent(new Event('online')));
-});
+afterEach(() => endMediaTest(host));
 
 describe('the played address', () => {
   it('is the file on disk when there is one, even online', async () => {
@@ -87,7 +49,7 @@ describe('the played address', () => {
   });
 
   it("offline without the file, says so and clears the item, which takes the bar away", async () => {
-    setOnline(false);
+    goOffline();
     act(() => player.setAudio(SERMON_2.url, SERMON_2.title, SERMON_2.id, undefined, true));
     const alert = await screen.findByRole('dialog');
     expect(within(alert).getByText('Vous êtes hors ligne. Veuillez vous connecter à Internet pour télécharger.')).toBeTruthy();
@@ -171,7 +133,7 @@ describe('next and previous', () => {
   it('offline, move only to a sermon whose recording is on disk', async () => {
     placeDownload('Alvectobrenn/Sermons/fr/fr/T520309_La_promesse_sur_la_montagne.mp3');
     await start(SERMON_1.url, SERMON_1.title, SERMON_1.id);
-    setOnline(false);
+    goOffline();
     await act(() => player.playNext('fr-fr', 'Sermons'));
     expect(item()).toMatchObject({ id: 101 });
     expect(await screen.findByRole('dialog')).toBeTruthy();

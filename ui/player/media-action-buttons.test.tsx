@@ -1,29 +1,23 @@
-import type { MockInstance } from 'vitest';
-import { QueryClientProvider } from '@tanstack/react-query';
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { LanguageProvider } from '../i18n/language-provider';
+import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import type { DownloadProgressEvent } from '../media/download-media';
 import { readHistory } from '../media/download-history';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
-import { MediaProviders } from '../testing/media-providers';
-import { resetApp, stubResizeObserver } from '../testing/test-app';
-import { createQueryClient } from '../shell/query-client';
+import { endMediaTest, goOffline, renderWithMedia, stubMediaElements, type MediaElementSpies } from '../testing/media-providers';
 import { MediaActionButtons, type RecordedItem } from './media-action-buttons';
 
 const SERMON: RecordedItem = { id: 102, chapter: 'T52-0315', title: 'La lampe au-delà de la mer', audio: 'https://media.test/2.mp3' };
 const FILE = 'Alvectobrenn/Sermons/fr/fr/T520315_La_lampe_audela_de_la_mer.mp3';
 
 let host: FakeHost;
-// jsdom plays nothing: the audio element's play and pause, watched.
-let play: MockInstance<HTMLMediaElement['play']>;
-let pause: MockInstance<HTMLMediaElement['pause']>;
+let play: MediaElementSpies['play'];
+let pause: MediaElementSpies['pause'];
 // The running download_audio call, ended by the test.
 let transfer: { emit: (fields: Partial<DownloadProgressEvent>) => void; end: () => void } | null;
 
+const renderButtons = () => renderWithMedia(<MediaActionButtons record={SERMON} type="Sermons" />);
+
 beforeEach(() => {
-  stubResizeObserver();
+  ({ play, pause } = stubMediaElements());
   transfer = null;
   host = installFakeHost({
     commands: {
@@ -33,7 +27,7 @@ beforeEach(() => {
             emit: (fields) =>
               host.emit('download_progress', { id: args.id, percent: 0, downloaded_mb: 0, total_mb: 4, status: 'Downloading', ...fields }),
             end: () => {
-              place(FILE);
+              host.placeDownload(FILE);
               host.emit('download_progress', { id: args.id, percent: 100, downloaded_mb: 4, total_mb: 4, status: 'Completed' });
               resolve(null);
             },
@@ -42,39 +36,12 @@ beforeEach(() => {
       cancel_download: () => true,
     },
   });
-  localStorage.setItem('defauttLangue', JSON.stringify({ name: 'Français', lang: 'fr-fr', tr: 'fr' }));
-  play = vi.spyOn(HTMLMediaElement.prototype, 'play').mockResolvedValue();
-  pause = vi.spyOn(HTMLMediaElement.prototype, 'pause').mockImplementation(() => {});
-  render(
-    <LanguageProvider>
-      <QueryClientProvider client={createQueryClient()}>
-        <MediaProviders>
-          <MediaActionButtons record={SERMON} type="Sermons" />
-        </MediaProviders>
-      </QueryClientProvider>
-    </LanguageProvider>,
-  );
+  renderButtons();
 });
-afterEach(() => {
-  cleanup();
-  host.dispose();
-  vi.restoreAllMocks();
-  resetApp();
-  act(() => void window.dispatchEvent(new Event('online')));
-});
-
-function place(relativePath: string) {
-  const file = join(host.root, 'downloads', relativePath);
-  mkdirSync(dirname(file), { recursive: true });
-  writeFileSync(file, 'ID3');
-}
+afterEach(() => endMediaTest(host));
 
 const downloadButton = () => screen.getByRole('button', { name: 'Télécharger' });
 const playButton = () => document.querySelector<HTMLElement>('[data-play-button]')!;
-const goOffline = () => {
-  vi.spyOn(navigator, 'onLine', 'get').mockReturnValue(false);
-  act(() => void window.dispatchEvent(new Event('offline')));
-};
 
 describe('the download button', () => {
   it('shows the download in its dialog up to 100 %, then turns orange', async () => {
@@ -122,16 +89,8 @@ describe('the download button', () => {
 
   it('is orange from the start when the recording is on disk', async () => {
     cleanup();
-    place(FILE);
-    render(
-      <LanguageProvider>
-        <QueryClientProvider client={createQueryClient()}>
-          <MediaProviders>
-            <MediaActionButtons record={SERMON} type="Sermons" />
-          </MediaProviders>
-        </QueryClientProvider>
-      </LanguageProvider>,
-    );
+    host.placeDownload(FILE);
+    renderButtons();
     await waitFor(() => expect(downloadButton().dataset.downloaded).toBe('true'));
   });
 });
@@ -161,7 +120,7 @@ describe('the play button', () => {
     expect(document.querySelector('[data-player-bar]')).toBeNull();
 
     fireEvent.click(screen.getByRole('button', { name: 'Fermer' }));
-    place(FILE);
+    host.placeDownload(FILE);
     fireEvent.click(playButton());
     await waitFor(() => expect(document.querySelector<HTMLAudioElement>('[data-player-bar] audio')?.src).toBe(
       'tobrenn-test-media://files/Sermons/fr/fr/T520315_La_lampe_audela_de_la_mer.mp3',

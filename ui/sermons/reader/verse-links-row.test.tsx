@@ -1,14 +1,8 @@
-import { QueryClientProvider } from '@tanstack/react-query';
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import type { VerseLink } from '../../data/verse-links';
-import { LanguageProvider } from '../../i18n/language-provider';
 import { readHistory } from '../../media/download-history';
 import { installFakeHost, type FakeHost } from '../../testing/fake-host';
-import { MediaProviders } from '../../testing/media-providers';
-import { resetApp, stubResizeObserver } from '../../testing/test-app';
-import { createQueryClient } from '../../shell/query-client';
+import { endMediaTest, goOffline, renderWithMedia, stubMediaElements } from '../../testing/media-providers';
 import { linkExtension, linkFileName, linkLabel, VerseLinksRow } from './verse-links-row';
 
 const AUDIO: VerseLink = { url: 'https://media.test/files/tb3-v2-1.mp3', type: 'audio', fileName: 'tb3-v2-1', content: 'Audio' };
@@ -18,26 +12,11 @@ const DOCUMENT: VerseLink = { url: 'https://media.test/files/tb3-v2-3.pdf', type
 let host: FakeHost;
 let finish: (() => void) | null;
 
-function place(relativePath: string) {
-  const file = join(host.root, 'downloads', relativePath);
-  mkdirSync(dirname(file), { recursive: true });
-  writeFileSync(file, '%PDF');
-}
-
-function renderRow(links: readonly VerseLink[]) {
-  render(
-    <LanguageProvider>
-      <QueryClientProvider client={createQueryClient()}>
-        <MediaProviders>
-          <VerseLinksRow links={links} sermonId={103} />
-        </MediaProviders>
-      </QueryClientProvider>
-    </LanguageProvider>,
-  );
-}
+const place = (relativePath: string) => host.placeDownload(relativePath);
+const renderRow = (links: readonly VerseLink[]) => renderWithMedia(<VerseLinksRow links={links} sermonId={103} />);
 
 beforeEach(() => {
-  stubResizeObserver();
+  stubMediaElements();
   finish = null;
   host = installFakeHost({
     commands: {
@@ -54,17 +33,8 @@ beforeEach(() => {
       },
     },
   });
-  localStorage.setItem('defauttLangue', JSON.stringify({ name: 'Français', lang: 'fr-fr', tr: 'fr' }));
-  vi.spyOn(HTMLMediaElement.prototype, 'play').mockResolvedValue();
-  vi.spyOn(HTMLMediaElement.prototype, 'pause').mockImplementation(() => {});
 });
-afterEach(() => {
-  cleanup();
-  host.dispose();
-  vi.restoreAllMocks();
-  resetApp();
-  act(() => void window.dispatchEvent(new Event('online')));
-});
+afterEach(() => endMediaTest(host));
 
 const played = () => document.querySelector<HTMLAudioElement>('[data-player-bar] audio')?.src;
 const calls = (command: string) => host.calls.filter((call) => call.command === command).map((call) => call.args);
@@ -141,8 +111,7 @@ it("plays a video's remote address even when its file is on disk: the player loo
 });
 
 it('offline, says so for a file that is not on disk and starts nothing', async () => {
-  vi.spyOn(navigator, 'onLine', 'get').mockReturnValue(false);
-  act(() => void window.dispatchEvent(new Event('offline')));
+  goOffline();
   renderRow([AUDIO]);
   fireEvent.click(screen.getByRole('button', { name: 'Télécharger Audio' }));
   expect(await screen.findByText('Vous êtes hors ligne. Veuillez vous connecter à Internet pour télécharger.')).toBeTruthy();
