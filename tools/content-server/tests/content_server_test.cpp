@@ -384,7 +384,7 @@ TEST_F(ContentServerTest, answersOtherRequestsWhileABodyIsStreaming) {
 
 TEST_F(ContentServerTest, programPrintsItsAddressFirstLogsNoSignatureAndStopsOnSigterm) {
     QProcess program;
-    program.start(CONTENT_SERVER_EXECUTABLE, {"--content", root.filePath("content")});
+    program.start(CONTENT_SERVER_EXECUTABLE, {"--content", root.filePath("content"), "--media-port", "0"});
     ASSERT_TRUE(program.waitForStarted());
     while (!program.canReadLine())
         ASSERT_TRUE(program.waitForReadyRead(10000)) << program.readAllStandardError().toStdString();
