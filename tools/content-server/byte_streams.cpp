@@ -75,9 +75,19 @@ bool streamFile(httplib::Response &response, const QString &path) {
     return true;
 }
 
-void streamPieces(httplib::Response &response, quint64 size, const std::string &contentType, const Pace &pace,
-                  PieceReader read) {
+void streamPieces(const httplib::Request &request, httplib::Response &response, quint64 size,
+                  const std::string &contentType, const Pace &pace, PieceReader read) {
     response.set_header("Accept-Ranges", "bytes");
+    // httplib would answer such a range with a length below zero and read past the end.
+    const bool pastTheEnd =
+        std::any_of(request.ranges.begin(), request.ranges.end(), [size](const auto &range) {
+            return range.first < 0 ? range.second <= 0 : quint64(range.first) >= size;
+        });
+    if (pastTheEnd) {
+        response.status = 416;
+        response.set_header("Content-Range", "bytes */" + std::to_string(size));
+        return;
+    }
     // httplib copies the provider once per response: `started` belongs to this answer alone.
     response.set_content_provider(
         size, contentType,

@@ -9,8 +9,9 @@
 #include <optional>
 
 namespace httplib {
+struct Request;
 struct Response;
-}
+}  // namespace httplib
 
 namespace tobrenn::contentserver {
 
@@ -38,8 +39,9 @@ struct Pace {
 // The bytes of a body from an offset, at most maxLength of them and at least one before its end.
 using PieceReader = std::function<QByteArrayView(quint64 offset, quint64 maxLength)>;
 
-// Sends a body of `size` bytes read piece by piece at the given pace, with byte ranges.
-void streamPieces(httplib::Response &response, quint64 size, const std::string &contentType, const Pace &pace,
-                  PieceReader read);
+// Answers `request` with a body of `size` bytes read piece by piece at the given pace, with byte
+// ranges; 416 when a range starts past the end.
+void streamPieces(const httplib::Request &request, httplib::Response &response, quint64 size,
+                  const std::string &contentType, const Pace &pace, PieceReader read);
 
 }  // namespace tobrenn::contentserver

@@ -248,7 +248,7 @@ void ContentServer::Impl::addRoutes() {
 void ContentServer::Impl::addMediaRoutes() {
     m_media.server.Get(R"(/media/(.+))",
                        [this](const httplib::Request &request, httplib::Response &response) {
-                           if (!m_mediaFiles.answer(captured(request, 1), response))
+                           if (!m_mediaFiles.answer(captured(request, 1), request, response))
                                sendError(response, 404, QStringLiteral("no such media file"));
                        });
     m_api.server.Put(R"(/test/media-pace/(.+))",

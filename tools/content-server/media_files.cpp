@@ -7,7 +7,8 @@ namespace tobrenn::contentserver {
 using samplemedia::MediaItem;
 using samplemedia::MediaKind;
 
-bool MediaFiles::answer(const QString &relativePath, httplib::Response &response) {
+bool MediaFiles::answer(const QString &relativePath, const httplib::Request &request,
+                        httplib::Response &response) {
     const std::optional<MediaItem> item = samplemedia::parseRelativePath(relativePath);
     if (!item)
         return false;
@@ -15,17 +16,18 @@ bool MediaFiles::answer(const QString &relativePath, httplib::Response &response
     const Pace pace = paceOf(relativePath);
     if (item->kind == MediaKind::LongRecording) {
         auto recording = std::make_shared<const samplemedia::LongRecording>(item->mebibytes);
-        streamPieces(response, recording->size(), type, pace, [recording](quint64 offset, quint64 maxLength) {
-            return recording->piece(offset, maxLength);
-        });
+        streamPieces(
+            request, response, recording->size(), type, pace,
+            [recording](quint64 offset, quint64 maxLength) { return recording->piece(offset, maxLength); });
         return true;
     }
     const std::shared_ptr<const QByteArray> file = m_cache.file(*item);
-    streamPieces(response, quint64(file->size()), type, pace, [file](quint64 offset, quint64 maxLength) {
-        return QByteArrayView(*file)
-            .sliced(qsizetype(offset))
-            .first(qsizetype(std::min<quint64>(maxLength, quint64(file->size()) - offset)));
-    });
+    streamPieces(request, response, quint64(file->size()), type, pace,
+                 [file](quint64 offset, quint64 maxLength) {
+                     return QByteArrayView(*file)
+                         .sliced(qsizetype(offset))
+                         .first(qsizetype(std::min<quint64>(maxLength, quint64(file->size()) - offset)));
+                 });
     return true;
 }
 

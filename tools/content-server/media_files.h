@@ -9,8 +9,9 @@
 #include <mutex>
 
 namespace httplib {
+struct Request;
 struct Response;
-}
+}  // namespace httplib
 
 namespace tobrenn::contentserver {
 
@@ -20,7 +21,7 @@ class MediaFiles final {
 public:
     // Answers with the file at a path below the media base, or false when no sample file has that
     // path.
-    bool answer(const QString &relativePath, httplib::Response &response);
+    bool answer(const QString &relativePath, const httplib::Request &request, httplib::Response &response);
 
     // From now on that file goes out at this pace; a pace without delay is the normal one. False
     // when no sample file has that path.
