@@ -133,6 +133,9 @@ public:
             const int yes = 1;
             setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
         });
+        // stop() waits for each idle keep-alive connection to time out; tests stop the server while
+        // the program still holds some.
+        server.set_keep_alive_timeout(1);
         server.set_logger(logRequest);
         // The page calls from its own origin (tobrenn://app); nothing here takes credentials.
         server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
