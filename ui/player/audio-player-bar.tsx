@@ -89,7 +89,7 @@ export function AudioPlayerBar() {
       ref={setBar}
       aria-label={t('text.audio_player')}
       hidden={!shown}
-      className="player-bar fixed bottom-0 right-0 z-10 w-[82.3%] border-2 border-solid"
+      className="player-bar fixed bottom-0 right-0 z-10 border-2 border-solid"
       data-player-bar
     >
       <AudioPlayer
