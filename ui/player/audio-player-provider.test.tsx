@@ -1,14 +1,27 @@
 import { act, fireEvent, renderHook, screen, waitFor, within } from '@testing-library/react';
+import Database from 'better-sqlite3';
 import { HISTORY_KEY, type DownloadHistoryEntry } from '../media/download-history';
+import { contentFixture } from '../testing/content-fixtures';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
 import { endMediaTest, goOffline, renderWithMedia, stubMediaElements, type MediaElementSpies } from '../testing/media-providers';
 import { itemType, useAudioPlayer, type AudioPlayer } from './audio-player-provider';
 import { shortTitle } from './audio-player-bar';
 
+// The recording address a generated database holds: it names the sample media server of the build.
+function audioOf(database: string, query: string, value: number): string {
+  const connection = new Database(contentFixture(database), { readonly: true });
+  try {
+    return String((connection.prepare(query).get(value) as { audio: unknown }).audio);
+  } finally {
+    connection.close();
+  }
+}
+const sermonAudio = (number: number) => audioOf('fr/zefira_fr.db', 'SELECT audio FROM sermons WHERE number = ?', number);
+
 // The generated French content: sermon n has the id 100 + n; sermons 5, 7, 10, 69 and 70 have no
 // recording. Album 1 holds songs 1 to 112 in that order.
-const SERMON_1 = { url: 'https://media.prophettobrenn.org/audio/fr/1.mp3', title: 'T52-0309 : La promesse sur la montagne', id: 101 };
-const SERMON_2 = { url: 'https://media.prophettobrenn.org/audio/fr/2.mp3', title: 'T52-0315 : La lampe au-delà de la mer', id: 102 };
+const SERMON_1 = { url: sermonAudio(1), title: 'T52-0309 : La promesse sur la montagne', id: 101 };
+const SERMON_2 = { url: sermonAudio(2), title: 'T52-0315 : La lampe au-delà de la mer', id: 102 };
 
 let host: FakeHost;
 let play: MediaElementSpies['play'];
@@ -105,7 +118,11 @@ describe('next and previous', () => {
     await start('https://media.test/111.mp3', '111. Chant', 111, 1);
     act(() => player.setRepeatMode('all'));
     await act(() => player.playNext('fr-fr', 'Hymns'));
-    expect(item()).toMatchObject({ id: 112, album: 1, url: 'https://media.prophettobrenn.org/hymns/1/112.mp3' });
+    expect(item()).toMatchObject({
+      id: 112,
+      album: 1,
+      url: audioOf('common/common.db', 'SELECT audio FROM sings WHERE album_id = 1 AND "order" = ?', 112),
+    });
     expect(player.audioTitle).not.toContain(' : ');
     await act(() => player.playNext('fr-fr', 'Hymns'));
     expect(item()).toMatchObject({ id: 111, album: 1 });
