@@ -19,13 +19,14 @@ import { launchApp, serveContent, startXvfb } from './harness.mjs';
  *   screen?: { width: number, height: number },
  *   languages?: string[],
  *   args?: string[],
+ *   env?: Record<string, string>,
  *   keepHome?: boolean,
  * }} [options] `languages` are served by the content server and the program pointed at it (`[]`
- *   serves the sample media and no language); `keepHome` keeps one HOME across restarts, so that
- *   what the program stored is there again
+ *   serves the sample media and no language); `env` adds to the program's environment;
+ *   `keepHome` keeps one HOME across restarts, so that what the program stored is there again
  * @returns {{ app: () => App, restart: () => Promise<App>, content: () => ContentServer }}
  */
-export function runningProgram({ screen, languages, args = [], keepHome = false } = {}) {
+export function runningProgram({ screen, languages, args = [], env = {}, keepHome = false } = {}) {
   /** @type {Awaited<ReturnType<typeof startXvfb>> | undefined} */
   let xvfb;
   /** @type {ContentServer | undefined} */
@@ -40,7 +41,7 @@ export function runningProgram({ screen, languages, args = [], keepHome = false 
   const start = async () => {
     assert.ok(xvfb, 'no virtual screen');
     const contentApi = content ? ['--content-api', content.api] : [];
-    app = await launchApp({ display: xvfb.display, home, args: [...contentApi, ...args] });
+    app = await launchApp({ display: xvfb.display, home, env, args: [...contentApi, ...args] });
     return app;
   };
   const stop = async () => {

@@ -17,5 +17,6 @@ export default defineConfig({
     globals: true,
     include: ['**/*.test.{ts,tsx}'],
     globalSetup: ['testing/global-setup.ts'],
+    setupFiles: ['testing/wait-setup.ts'],
   },
 });

@@ -6,6 +6,8 @@ import { cn } from './cn';
 interface DialogBoxProps extends Omit<ComponentProps<typeof Dialog.Content>, 'title'> {
   readonly open: boolean;
   readonly onOpenChange: (open: boolean) => void;
+  /** focus the box itself on opening rather than its first control (which may stop something) */
+  readonly focusBox?: boolean;
   readonly children: ReactNode;
 }
 
@@ -37,8 +39,14 @@ export function useFocusReturn(): FocusHandlers {
 }
 
 /** A modal box over the dimmed window, in the sidebar's colours; closed, it gives the focus back. */
-export function DialogBox({ open, onOpenChange, className, children, ...contentProps }: DialogBoxProps) {
+export function DialogBox({ open, onOpenChange, focusBox = false, className, children, ...contentProps }: DialogBoxProps) {
   const focusReturn = useFocusReturn();
+  const onOpenAutoFocus: FocusHandlers['onOpenAutoFocus'] = (event) => {
+    focusReturn.onOpenAutoFocus?.(event);
+    if (!focusBox || !(event.currentTarget instanceof HTMLElement)) return;
+    event.preventDefault();
+    event.currentTarget.focus();
+  };
   return (
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Portal>
@@ -46,6 +54,7 @@ export function DialogBox({ open, onOpenChange, className, children, ...contentP
         <Dialog.Content
           aria-describedby={undefined}
           {...focusReturn}
+          onOpenAutoFocus={onOpenAutoFocus}
           className={cn(
             'fixed left-1/2 top-1/2 z-50 flex w-[calc(100%-2rem)] max-w-md -translate-x-1/2 -translate-y-1/2 flex-col gap-4 rounded-xl border-2 border-line/70 bg-sidebar p-6 text-foreground shadow-2xl outline-none',
             className,

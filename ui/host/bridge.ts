@@ -11,6 +11,8 @@ export interface HostBridge {
 export interface HostSettings {
   readonly version: string;
   readonly contentApiBase: string;
+  /** where the host streams the files of the media tree: ends with "/" */
+  readonly mediaBase: string;
   readonly makerWebsite: string;
   readonly makerEmail: string;
   readonly privacyPolicy: string;

@@ -21,7 +21,8 @@ const KEYS: Record<string, string[]> = {
     'clear_all_history', 'confirm_action', 'pdf', 'continue', 'download', 'play', 'pause', 'stop', 'fullscreen',
     'exit_fullscreen', 'mute', 'unmute', 'volume', 'reset', 'copy', 'select_all', 'deselect_all', 'show_columns',
     'hide_columns', 'sort_asc', 'sort_desc', 'remove_sort', 'back', 'next', 'previous', 'first', 'last',
-    'go_to_page', 'open_player', 'close_player', 'toggle_sidebar', 'toggle_theme', 'skip_to_content',
+    'go_to_page', 'open_player', 'close_player', 'toggle_sidebar', 'toggle_theme', 'skip_to_content', 'open', 'delete',
+    'repeat_off', 'repeat_one', 'repeat_all',
   ],
   table: [
     'name', 'address', 'username_info', 'phone', 'filter_by_name', 'selected', 'no_result', 'row', 'previous',
@@ -30,10 +31,10 @@ const KEYS: Record<string, string[]> = {
   ],
   download: [
     'waiting_for_downloaded_langue', 'waiting_for_downloaded_audio', 'langue_is_downloaded', 'langue_not_found',
-    'pdf_download_title', 'pdf_download_message',
+    'pdf_download_title', 'pdf_download_message', 'history',
   ],
-  text: ['font_size'],
-  alert: ['cannot_download', 'stop_playing'],
+  text: ['font_size', 'audio_player', 'audio_position'],
+  alert: ['cannot_download', 'stop_playing', 'pdf_failed'],
   notification: [
     'notifications', 'unread', 'all', 'deleted', 'no_notification', 'read_all', 'delete_all', 'see',
     'make_as_read', 'notification', 'mark_all_as_read',

@@ -1,6 +1,7 @@
 import { Moon, PanelLeft, Sun } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { HEADER_ICON_BUTTON, IconButton } from '../components/icon-button';
+import { DownloadHistoryMenu } from '../media/download-history-menu';
 import { VerseSearchButton } from '../sermons/search/verse-search-button';
 import { HeaderLinks } from './header-links';
 import { useSidebar } from './sidebar';
@@ -26,6 +27,7 @@ export function AppHeader() {
       <span className="min-w-0 flex-1 truncate text-base font-semibold tracking-wide md:hidden">{t('home.title')}</span>
       <HeaderLinks />
       <div className="ml-auto flex shrink-0 items-center gap-1" data-header-actions>
+        <DownloadHistoryMenu />
         <VerseSearchButton />
         <IconButton label={t('button.toggle_sidebar')} onClick={toggleSidebar} className={HEADER_ICON_BUTTON} data-sidebar-toggle>
           <PanelLeft className="size-5" />

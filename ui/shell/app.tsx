@@ -2,6 +2,8 @@ import { QueryClientProvider } from '@tanstack/react-query';
 import { useState, type ReactNode } from 'react';
 import { RouterProvider } from 'react-router/dom';
 import { LanguageProvider } from '../i18n/language-provider';
+import { DownloadHistoryProvider } from '../media/download-history-provider';
+import { AudioPlayerProvider } from '../player/audio-player-provider';
 import { SermonProvider } from '../sermons/sermon-provider';
 import { AppErrorBoundary } from './error-boundary';
 import { createQueryClient } from './query-client';
@@ -28,13 +30,17 @@ export function App() {
       <StartupSplash>
         <LanguageProvider>
           <QueryCache>
-            <ThemeProvider>
-              <SermonProvider>
-                <SidebarProvider>
-                  <AppRouter />
-                </SidebarProvider>
-              </SermonProvider>
-            </ThemeProvider>
+            <DownloadHistoryProvider>
+              <AudioPlayerProvider>
+                <ThemeProvider>
+                  <SermonProvider>
+                    <SidebarProvider>
+                      <AppRouter />
+                    </SidebarProvider>
+                  </SermonProvider>
+                </ThemeProvider>
+              </AudioPlayerProvider>
+            </DownloadHistoryProvider>
           </QueryCache>
         </LanguageProvider>
       </StartupSplash>

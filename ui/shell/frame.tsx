@@ -16,8 +16,12 @@ export function Frame() {
       <AppSidebar />
       <div className="flex min-w-0 flex-1 flex-col">
         <AppHeader />
-        {/* Focusable from code only, as the skip link's target. */}
-        <main id={MAIN_CONTENT} tabIndex={-1} className="flex flex-1 flex-col gap-4 p-4 outline-none">
+        {/* Focusable from code only, as the skip link's target. Its end scrolls above the player bar. */}
+        <main
+          id={MAIN_CONTENT}
+          tabIndex={-1}
+          className="flex flex-1 flex-col gap-4 p-4 pb-[calc(1rem+var(--player-height,0px))] outline-none"
+        >
           <Outlet />
         </main>
       </div>

@@ -4,6 +4,7 @@ import { RouterProvider } from 'react-router';
 import { translator } from '../i18n/index';
 import { LanguageProvider } from '../i18n/language-provider';
 import { SermonProvider } from '../sermons/sermon-provider';
+import { MediaProviders } from '../testing/media-providers';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
 import { giveElementsSize } from '../testing/test-app';
 import { createQueryClient } from './query-client';
@@ -35,13 +36,15 @@ function startAt(path: string) {
   render(
     <LanguageProvider>
       <QueryClientProvider client={createQueryClient()}>
-        <ThemeProvider>
-          <SermonProvider>
-            <SidebarProvider>
-              <RouterProvider router={createAppRouter()} />
-            </SidebarProvider>
-          </SermonProvider>
-        </ThemeProvider>
+        <MediaProviders>
+          <ThemeProvider>
+            <SermonProvider>
+              <SidebarProvider>
+                <RouterProvider router={createAppRouter()} />
+              </SidebarProvider>
+            </SermonProvider>
+          </ThemeProvider>
+        </MediaProviders>
       </QueryClientProvider>
     </LanguageProvider>,
   );

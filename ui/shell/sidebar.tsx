@@ -86,9 +86,23 @@ export function SidebarLayout({ children }: { children: ReactNode }) {
   );
 }
 
+// The room the fixed sidebar takes at the window's left, for what is fixed beside it (the player
+// bar); none while the sidebar is a sheet.
+function useSidebarInset(inset: string | null) {
+  useEffect(() => {
+    if (inset === null) return;
+    const root = document.documentElement;
+    root.style.setProperty('--sidebar-inset', inset);
+    return () => {
+      root.style.removeProperty('--sidebar-inset');
+    };
+  }, [inset]);
+}
+
 export function Sidebar({ label, children }: { label: string; children: ReactNode }) {
   const { isMobile, state, openMobile, setOpenMobile } = useSidebar();
   const focusReturn = useFocusReturn();
+  useSidebarInset(isMobile ? null : state === 'collapsed' ? SIDEBAR_WIDTH_ICON : SIDEBAR_WIDTH);
 
   if (isMobile) {
     return (

@@ -1,4 +1,4 @@
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import type { HostBridge, HostSettings } from '../host/bridge';
@@ -67,6 +67,8 @@ export interface FakeHost {
   readonly calls: HostCall[];
   // Copies a generated database into the application-data folder; answers its absolute path.
   readonly placeDatabase: (relativePath: string, fixture?: string) => string;
+  // Writes a file into the Downloads folder (a path relative to it), as a finished download would.
+  readonly placeDownload: (relativePath: string, data?: string) => void;
   // The statements run through sql|select or opened as streams, in order.
   readonly statements: () => { query: string; values: unknown[] }[];
   readonly emit: (event: string, payload: unknown) => void;
@@ -76,6 +78,7 @@ export interface FakeHost {
 export const TEST_SETTINGS: HostSettings = {
   version: '0.0.0-test',
   contentApiBase: 'https://content.test/api',
+  mediaBase: 'tobrenn-test-media://files/',
   makerWebsite: 'https://maker.test',
   makerEmail: 'maker@maker.test',
   privacyPolicy: 'https://maker.test/privacy',
@@ -119,7 +122,7 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
       const refused = refusal(command, args);
       if (refused) throw refused;
       try {
-        return JSON.parse(JSON.stringify(handler(args) ?? null)) as unknown;
+        return JSON.parse(JSON.stringify((await handler(args)) ?? null)) as unknown;
       } catch (error) {
         throw error instanceof Error ? error.message : String(error);
       }
@@ -144,6 +147,11 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
       mkdirSync(dirname(target), { recursive: true });
       copyFileSync(contentFixture(fixture), target);
       return target;
+    },
+    placeDownload(relativePath, data = 'ID3') {
+      const target = join(folders.Download, relativePath);
+      mkdirSync(dirname(target), { recursive: true });
+      writeFileSync(target, data);
     },
     statements: () =>
       calls

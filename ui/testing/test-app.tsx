@@ -8,6 +8,7 @@ import { translator } from '../i18n/index';
 import { LanguageProvider } from '../i18n/language-provider';
 import { SermonProvider, useSermon } from '../sermons/sermon-provider';
 import { createQueryClient } from '../shell/query-client';
+import { MediaProviders } from './media-providers';
 
 type ReadingState = ReturnType<typeof useSermon>;
 
@@ -17,13 +18,18 @@ export interface TestApp {
   readonly path: () => string;
 }
 
-// jsdom lays nothing out: the virtualised lists need a viewport and row heights to show rows.
-export function giveElementsSize(viewport = 600, row = 80) {
+// jsdom has no ResizeObserver; one that never reports will do where nothing is laid out.
+export function stubResizeObserver() {
   globalThis.ResizeObserver ??= class {
     observe() {}
     unobserve() {}
     disconnect() {}
   };
+}
+
+// jsdom lays nothing out: the virtualised lists need a viewport and row heights to show rows.
+export function giveElementsSize(viewport = 600, row = 80) {
+  stubResizeObserver();
   vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(viewport);
   vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockReturnValue(row);
 }
@@ -40,12 +46,14 @@ export function renderInApp(ui: ReactElement): TestApp {
   render(
     <LanguageProvider>
       <QueryClientProvider client={client}>
-        <SermonProvider>
-          <MemoryRouter initialEntries={['/hymns']}>
-            <Probe />
-            {ui}
-          </MemoryRouter>
-        </SermonProvider>
+        <MediaProviders>
+          <SermonProvider>
+            <MemoryRouter initialEntries={['/hymns']}>
+              <Probe />
+              {ui}
+            </MemoryRouter>
+          </SermonProvider>
+        </MediaProviders>
       </QueryClientProvider>
     </LanguageProvider>,
   );

@@ -1,10 +1,15 @@
-import { memo } from 'react';
+import { memo, type SyntheticEvent } from 'react';
 import { cn } from '../../components/cn';
 import { VirtualList } from '../../components/virtual-list';
+import { MediaActionButtons } from '../../player/media-action-buttons';
 import type { SermonRecord } from '../sermon-record';
 
-// A row with a two-line title and a one-line subtitle; rows are measured once shown.
-const ROW_ESTIMATE_PX = 84;
+// A row with a two-line title, a one-line subtitle and the media buttons; rows are measured once shown.
+const ROW_ESTIMATE_PX = 112;
+
+// The buttons (and the dialogs they open, portalled but still inside the row for React's events)
+// act on their own: a click or a key there does not choose the row.
+const keepToButtons = (event: SyntheticEvent) => event.stopPropagation();
 
 const SermonRow = memo(function SermonRow({ sermon, selected }: { sermon: SermonRecord; selected: boolean }) {
   return (
@@ -34,6 +39,11 @@ const SermonRow = memo(function SermonRow({ sermon, selected }: { sermon: Sermon
         <span dir="auto" className={cn('line-clamp-2 text-xs leading-snug', selected ? 'text-white/80' : 'text-muted')}>
           {sermon.sub_title}
         </span>
+      )}
+      {sermon.audio && (
+        <div className="-mb-1 flex justify-end" onClick={keepToButtons} onKeyDown={keepToButtons}>
+          <MediaActionButtons record={sermon} type="Sermons" inverted={selected} />
+        </div>
       )}
     </div>
   );

@@ -7,6 +7,7 @@ import { BUILT_IN_LANGUAGES } from '../../i18n/language-table';
 import { stubContentApi, type ContentApiStub } from '../../testing/content-api-stub';
 import { installFakeHost, type FakeHost } from '../../testing/fake-host';
 import { stubObjectUrls } from '../../testing/object-urls';
+import { MediaProviders } from '../../testing/media-providers';
 import { createQueryClient } from '../../shell/query-client';
 import { SermonProvider, useSermon } from '../sermon-provider';
 import { SermonReader } from './sermon-reader';
@@ -36,9 +37,11 @@ function renderReader(number: string, verseNumber = '') {
   return render(
     <LanguageProvider>
       <QueryClientProvider client={client}>
-        <SermonProvider>
-          <Harness number={number} verseNumber={verseNumber} />
-        </SermonProvider>
+        <MediaProviders>
+          <SermonProvider>
+            <Harness number={number} verseNumber={verseNumber} />
+          </SermonProvider>
+        </MediaProviders>
       </QueryClientProvider>
     </LanguageProvider>,
   );

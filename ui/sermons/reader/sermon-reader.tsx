@@ -2,10 +2,11 @@ import { useCallback, useDeferredValue, useEffect, useRef, useState, type ReactN
 import { useTranslation } from 'react-i18next';
 import { PageLoader } from '../../components/lists/page-loader';
 import { useLanguage } from '../../i18n/language-provider';
+import { DownloadProgressDialog } from '../../media/download-progress-dialog';
 import { MessageDialog } from '../../shell/message-dialog';
 import { useSermon } from '../sermon-provider';
 import type { Citation } from './citations';
-import { LanguageDownloadDialog, useLanguageDownload } from './language-download-dialog';
+import { useLanguageDownload } from './use-language-download';
 import { SermonBody } from './sermon-body';
 import { useSermonByNumber } from './sermon-by-number';
 import { SermonHeading } from './sermon-heading';
@@ -122,7 +123,15 @@ export function SermonReader({ headerActions }: SermonReaderProps) {
           </>
         )}
       </PageLoader>
-      <LanguageDownloadDialog open={download.open} progress={download.progress} onClose={download.close} />
+      <DownloadProgressDialog
+        type="appLoad"
+        cancel
+        open={download.open}
+        onOpenChange={(open) => !open && download.close()}
+        title={t('download.waiting_for_downloaded_langue')}
+        progress={download.progress}
+        data-language-download
+      />
       <MessageDialog
         open={goTo.missing !== null}
         onOpenChange={(open) => !open && goTo.dismiss()}

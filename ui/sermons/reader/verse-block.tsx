@@ -3,6 +3,7 @@ import { cn } from '../../components/cn';
 import type { Citation } from './citations';
 import { CitationChips } from './citation-chips';
 import { markedVerseHtml } from './verse-html';
+import { VerseLinksRow } from './verse-links-row';
 import type { Verse } from './verse-record';
 
 interface VerseBlockProps {
@@ -41,6 +42,7 @@ export const VerseBlock = memo(function VerseBlock({ verse, content, fontSize, h
       <div dir="auto">
         <strong>{verse.number}</strong> <span dangerouslySetInnerHTML={{ __html: html }} />
       </div>
+      {verse.verse_links && verse.verse_links.length > 0 && <VerseLinksRow links={verse.verse_links} sermonId={verse.sermon_id} />}
       {citations.length > 0 && <CitationChips citations={citations} onCitation={onCitation} />}
     </section>
   );

@@ -1,0 +1,40 @@
+// @ts-check
+// A stand-in for the system's opener (xdg-open) that records each call, for the tests that check
+// what the program hands to the system.
+import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+
+const WAIT_MS = 10_000;
+
+/**
+ * Writes the recording opener into a new folder, to be put first on the program's PATH. It writes
+ * one line per call: the argument count, "|", then the first argument.
+ * @returns {{ folder: string, calls: () => Promise<string>, waitForCalls: () => Promise<string[]>, forget: () => void, remove: () => void }}
+ */
+export function recordingOpener() {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'tobrenn-opener-'));
+  const record = path.join(folder, 'calls.txt');
+  const opener = path.join(folder, 'xdg-open');
+  writeFileSync(opener, `#!/bin/sh\nprintf '%s|%s\\n' "$#" "$1" >> '${record}'\n`);
+  chmodSync(opener, 0o755);
+  const calls = () => readFile(record, 'utf8').catch(() => '');
+  return {
+    folder,
+    calls,
+    // Waits, bounded, until the opener has been called; answers its lines.
+    async waitForCalls() {
+      const deadline = Date.now() + WAIT_MS;
+      for (;;) {
+        const written = await calls();
+        if (written.trim()) return written.trim().split('\n');
+        if (Date.now() > deadline) throw new Error('the system opener was never called');
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    },
+    // The calls so far are forgotten.
+    forget: () => rmSync(record, { force: true }),
+    remove: () => rmSync(folder, { recursive: true, force: true }),
+  };
+}

@@ -1,0 +1,24 @@
+import { cn } from './cn';
+
+interface ProgressBarProps {
+  /** percent, 0 to 100 */
+  readonly value: number;
+  readonly label?: string;
+  readonly className?: string;
+}
+
+/** How far a download is, as every download of the interface shows it. */
+export function ProgressBar({ value, label, className }: ProgressBarProps) {
+  return (
+    <div
+      role="progressbar"
+      aria-valuemin={0}
+      aria-valuemax={100}
+      aria-valuenow={value}
+      aria-label={label}
+      className={cn('h-2.5 flex-1 overflow-hidden rounded-full bg-ocean/20 dark:bg-white/20', className)}
+    >
+      <div className="h-full rounded-full bg-ocean transition-[width] duration-300 dark:bg-white" style={{ width: `${value}%` }} />
+    </div>
+  );
+}

@@ -1,0 +1,92 @@
+import { onlineManager, useQueryClient } from '@tanstack/react-query';
+import { Download } from 'lucide-react';
+import { useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { cn } from '../components/cn';
+import { IconButton, ROUND_ICON_BUTTON } from '../components/icon-button';
+import { useLanguage } from '../i18n/language-provider';
+import { ConfirmDialog } from '../shell/confirm-dialog';
+import { useDownloadHistory } from './download-history-provider';
+import { cancelDownload, downloadMedia } from './download-media';
+import { DownloadProgressDialog, NO_PROGRESS } from './download-progress-dialog';
+import type { MediaType } from './media-layout';
+import { refreshMediaOnDisk } from './media-on-disk';
+
+export interface DownloadItem {
+  readonly url: string;
+  /** after the file-name rule */
+  readonly fileName: string;
+  readonly type: MediaType;
+  readonly modelId: number;
+  readonly albumId?: number;
+  readonly displayName: string;
+}
+
+interface DownloadButtonProps {
+  readonly item: DownloadItem;
+  /** the item's recording is already on disk: the face turns orange */
+  readonly downloaded: boolean;
+  readonly className?: string;
+}
+
+/** Downloads an item's recording into the media tree, showing its progress; offline it says why it cannot. */
+export function DownloadButton({ item, downloaded, className }: DownloadButtonProps) {
+  const { t } = useTranslation();
+  const { lng } = useLanguage();
+  const queryClient = useQueryClient();
+  const { clearHistory, refreshHistory } = useDownloadHistory();
+  const [offline, setOffline] = useState(false);
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const [progress, setProgress] = useState(NO_PROGRESS);
+
+  // Once the file is in place every "is it downloaded?" check looks again.
+  const finished = progress.percent === 100;
+  useEffect(() => {
+    if (finished) void refreshMediaOnDisk(queryClient);
+  }, [finished, queryClient]);
+
+  const start = () => {
+    if (!onlineManager.isOnline()) {
+      setOffline(true);
+      return;
+    }
+    setProgress(NO_PROGRESS);
+    setDialogOpen(true);
+    const { url, type, fileName, modelId, displayName, albumId } = item;
+    downloadMedia({ code: lng, url, type, fileName, modelId, displayName, albumId, onProgress: setProgress })
+      .catch((error: unknown) => console.error('❌ Download failed:', error))
+      .finally(refreshHistory);
+    refreshHistory();
+  };
+
+  const stop = () => {
+    void cancelDownload(item.modelId).then(() => clearHistory(item.modelId));
+  };
+
+  return (
+    <>
+      <IconButton
+        label={t('button.download')}
+        onClick={start}
+        className={cn(
+          ROUND_ICON_BUTTON,
+          downloaded ? 'text-orange-500' : 'text-accent',
+          className,
+        )}
+        data-download-button
+        data-downloaded={downloaded || undefined}
+      >
+        <Download className="size-5" />
+      </IconButton>
+      <DownloadProgressDialog
+        open={dialogOpen}
+        onOpenChange={setDialogOpen}
+        title={t('download.waiting_for_downloaded_audio')}
+        progress={progress}
+        cancel
+        stopDownloading={stop}
+      />
+      <ConfirmDialog open={offline} onOpenChange={setOffline} message={t('alert.cannot_download')} />
+    </>
+  );
+}

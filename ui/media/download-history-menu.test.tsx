@@ -1,0 +1,154 @@
+import { fireEvent, renderHook, screen, waitFor, within } from '@testing-library/react';
+import { installFakeHost, type FakeHost } from '../testing/fake-host';
+import { endMediaTest, renderWithMedia, stubMediaElements } from '../testing/media-providers';
+import { HISTORY_KEY, readHistory, type DownloadHistoryEntry } from './download-history';
+import { DownloadHistoryMenu, entriesMatching, entrySizes } from './download-history-menu';
+import { useDownloadHistory } from './download-history-provider';
+
+function entry(fileOriginalName: string, fields: Partial<DownloadHistoryEntry> = {}): DownloadHistoryEntry {
+  const fileName = fileOriginalName.replace(/\W/g, '_');
+  return {
+    fileName,
+    fileOriginalName,
+    url: `https://media.test/${fileName}.mp3`,
+    lng: 'fr-fr',
+    folder: 'Sermons',
+    progress: 100,
+    downloadedSize: 3.2,
+    totalSize: 3.2,
+    status: 'completed',
+    modelId: 1,
+    extension: 'mp3',
+    ...fields,
+  };
+}
+
+const RUNNING = entry('T52-0315 : La lampe', { progress: 40, downloadedSize: 1.3, totalSize: 3.2, status: 'downloading', modelId: 102 });
+const FINISHED = entry('T52-0309 : La promesse', { modelId: 101 });
+const DOCUMENT = entry('tb3v21', { folder: 'Others', fileName: 'tb3v21', extension: 'pdf', modelId: 103 });
+
+let host: FakeHost;
+
+function store(history: readonly DownloadHistoryEntry[]) {
+  localStorage.setItem(HISTORY_KEY, JSON.stringify(history));
+}
+
+beforeEach(() => {
+  stubMediaElements();
+  host = installFakeHost({ commands: { cancel_download: () => true, open_file: () => null } });
+  store([RUNNING, FINISHED, DOCUMENT]);
+  renderWithMedia(<DownloadHistoryMenu />);
+});
+afterEach(() => endMediaTest(host));
+
+const trigger = () => screen.getByRole('button', { name: 'Historique des téléchargements' });
+const badge = () => document.querySelector('[data-history-badge]')?.textContent ?? null;
+const openMenu = async () => {
+  fireEvent.click(trigger());
+  return screen.findByRole('dialog');
+};
+const row = (menu: HTMLElement, name: string) => within(menu).getByText(name).closest('li')!;
+const confirm = async () => fireEvent.click(within(await screen.findByRole('dialog')).getByRole('button', { name: 'Confirmer' }));
+
+it('counts the running downloads on its button', () => {
+  expect(badge()).toBe('1');
+});
+
+it('shows a running entry with its bar and sizes, a finished one with its total, and what each offers', async () => {
+  const menu = await openMenu();
+  const running = row(menu, RUNNING.fileOriginalName);
+  expect(within(running).getByRole('progressbar').getAttribute('aria-valuenow')).toBe('40');
+  expect(within(running).getByText('40%')).toBeTruthy();
+  expect(within(running).getByText('1.3M / 3.2M')).toBeTruthy();
+  expect(within(running).getAllByRole('button').map((button) => button.getAttribute('aria-label'))).toEqual(['Supprimer']);
+
+  const finished = row(menu, FINISHED.fileOriginalName);
+  expect(within(finished).queryByRole('progressbar')).toBeNull();
+  expect(within(finished).getByText('3.2M')).toBeTruthy();
+  expect(within(finished).getAllByRole('button').map((button) => button.dataset.historyOpen ?? button.getAttribute('aria-label'))).toEqual([
+    'audio',
+    'Supprimer',
+  ]);
+  expect(within(row(menu, 'tb3v21')).getByRole('button', { name: 'Ouvrir' }).dataset.historyOpen).toBe('document');
+});
+
+it('keeps the entries whose name holds the typed text, in any case, once typing pauses', async () => {
+  const menu = await openMenu();
+  fireEvent.change(within(menu).getByRole('textbox', { name: 'Chercher' }), { target: { value: 'LAMPE' } });
+  await waitFor(() => expect(within(menu).queryByText(FINISHED.fileOriginalName)).toBeNull());
+  expect(within(menu).getByText(RUNNING.fileOriginalName)).toBeTruthy();
+  // Nothing shown at 100 %: no clearing all.
+  expect(within(menu).queryByRole('button', { name: "Vider l'historique des téléchargements." })).toBeNull();
+  fireEvent.change(within(menu).getByRole('textbox', { name: 'Chercher' }), { target: { value: 'promesse' } });
+  await waitFor(() => expect(badge()).toBeNull());
+});
+
+it('cancels a running download after the question, and forgets its item', async () => {
+  const menu = await openMenu();
+  fireEvent.click(within(row(menu, RUNNING.fileOriginalName)).getByRole('button', { name: 'Supprimer' }));
+  await waitFor(() => expect(document.querySelector('[data-history-menu]')).toBeNull());
+  const question = await screen.findByRole('dialog');
+  expect(within(question).getByText('Voulez-vous vraiment effectuer cette action ?')).toBeTruthy();
+  await confirm();
+  await waitFor(() => expect(readHistory().map((item) => item.modelId)).toEqual([101, 103]));
+  expect(host.calls.find((call) => call.command === 'cancel_download')?.args).toEqual({ id: '102' });
+  await waitFor(() => expect(badge()).toBeNull());
+});
+
+it('forgets a finished entry without cancelling anything, and leaves it when the question is declined', async () => {
+  let menu = await openMenu();
+  fireEvent.click(within(row(menu, FINISHED.fileOriginalName)).getByRole('button', { name: 'Supprimer' }));
+  fireEvent.click(within(await screen.findByRole('dialog')).getByRole('button', { name: 'Annuler' }));
+  expect(readHistory()).toHaveLength(3);
+  menu = await openMenu();
+  fireEvent.click(within(row(menu, FINISHED.fileOriginalName)).getByRole('button', { name: 'Supprimer' }));
+  await confirm();
+  expect(readHistory().map((item) => item.modelId)).toEqual([102, 103]);
+  expect(host.calls.some((call) => call.command === 'cancel_download')).toBe(false);
+});
+
+it('clears the whole history after the question', async () => {
+  const menu = await openMenu();
+  fireEvent.click(within(menu).getByRole('button', { name: "Vider l'historique des téléchargements." }));
+  await confirm();
+  expect(localStorage.getItem(HISTORY_KEY)).toBeNull();
+  expect(within(await openMenu()).getByText('Aucun résultat.')).toBeTruthy();
+});
+
+it('plays a recording with the history as its next and previous, and opens a document where it was saved', async () => {
+  let menu = await openMenu();
+  fireEvent.click(within(row(menu, FINISHED.fileOriginalName)).getByRole('button', { name: 'Lire' }));
+  await waitFor(() => expect(document.querySelector('[data-player-title]')?.textContent).toBe(FINISHED.fileOriginalName));
+  expect(document.querySelector<HTMLAudioElement>('[data-player-bar] audio')?.src).toBe(FINISHED.url);
+
+  menu = await openMenu();
+  fireEvent.click(within(row(menu, 'tb3v21')).getByRole('button', { name: 'Ouvrir' }));
+  await waitFor(() =>
+    expect(host.calls.find((call) => call.command === 'open_file')?.args).toEqual({
+      path: `${host.root}/downloads/Alvectobrenn/Others/fr/fr/pdf/tb3v21.pdf`,
+    }),
+  );
+});
+
+it('reads the stored list again every second', async () => {
+  store([RUNNING, FINISHED, DOCUMENT, entry('Nouveau', { progress: 10, modelId: 9 })]);
+  await waitFor(() => expect(badge()).toBe('2'), { timeout: 3000 });
+});
+
+it.each<[DownloadHistoryEntry, string]>([
+  [RUNNING, '1.3M / 3.2M'],
+  [FINISHED, '3.2M'],
+  [entry('no length', { progress: 0, downloadedSize: 0.4, totalSize: 0 }), '0M'],
+])('writes the sizes of %#', (item, sizes) => {
+  expect(entrySizes(item)).toBe(sizes);
+});
+
+it('matches names without regard to case, all of them for no text', () => {
+  expect(entriesMatching([RUNNING, FINISHED], 'la PROMESSE')).toEqual([FINISHED]);
+  expect(entriesMatching([RUNNING, FINISHED], '')).toEqual([RUNNING, FINISHED]);
+});
+
+it('refuses to work outside its provider', () => {
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  expect(() => renderHook(() => useDownloadHistory())).toThrow('useDownloadHistory must be used within DownloadHistoryProvider');
+});

@@ -1,0 +1,124 @@
+import type { DownloadProgressReport, ProgressListener } from '../data/download-progress';
+import { invoke, listen } from '../host/bridge';
+import { saveEntry, type DownloadHistoryEntry, type DownloadStatus } from './download-history';
+import { absoluteMediaPath, buildMediaPath, type MediaType } from './media-layout';
+
+/** The payload of the host's "download_progress" events. */
+export interface DownloadProgressEvent {
+  readonly id: string;
+  readonly file_path?: string;
+  /** null when the server announced no length */
+  readonly percent: number | null;
+  readonly downloaded_mb: number;
+  readonly total_mb: number;
+  /** "Downloading", "Completed", "Cancelled", or { Failed: <message> } */
+  readonly status: unknown;
+}
+
+const finite = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
+const oneDecimal = (value: number) => Math.round(value * 10) / 10;
+
+/** The report of one event: percent rounded (no length counts as 0), megabytes to one decimal. */
+export function progressReportOf(event: DownloadProgressEvent): DownloadProgressReport {
+  return {
+    percent: Math.round(finite(event.percent)),
+    downloadSize: oneDecimal(finite(event.downloaded_mb)),
+    totalSize: oneDecimal(finite(event.total_mb)),
+  };
+}
+
+const failureOf = (status: unknown): string | undefined =>
+  typeof status === 'object' && status !== null && 'Failed' in status ? String(status.Failed) : undefined;
+
+/** The entry's status after an event: the end a report tells of, else as it was. */
+export function statusAfter(current: DownloadStatus, status: unknown): DownloadStatus {
+  if (status === 'Completed') return 'completed';
+  if (status === 'Cancelled') return 'cancelled';
+  if (failureOf(status) !== undefined) return 'error';
+  return current;
+}
+
+function logEnd(id: string, status: unknown) {
+  if (status === 'Completed') console.log(`Téléchargement ${id} terminé`);
+  else if (status === 'Cancelled') console.warn(`Téléchargement ${id} annulé`);
+  else {
+    const failure = failureOf(status);
+    if (failure !== undefined) console.error(`Téléchargement ${id} échoué`, failure);
+  }
+}
+
+export interface MediaDownload {
+  readonly code: string;
+  readonly url: string;
+  readonly type: MediaType;
+  /** after the file-name rule */
+  readonly fileName: string;
+  readonly modelId: number;
+  readonly onProgress: ProgressListener;
+  readonly displayName?: string;
+  readonly albumId?: number;
+  readonly extension?: string;
+}
+
+/**
+ * Downloads one file into the media tree through the host, recording it in the download history:
+ * the entry is written before the transfer starts and again at every report of this download
+ * (its id is the model id), even when the reader removed it meanwhile. Rejects as the host does.
+ */
+export async function downloadMedia({
+  code,
+  url,
+  type,
+  fileName,
+  modelId,
+  onProgress,
+  displayName = '',
+  albumId,
+  extension = 'mp3',
+}: MediaDownload): Promise<void> {
+  const fileFullPath = await absoluteMediaPath(await buildMediaPath(code, type, fileName, extension));
+  const id = String(modelId);
+  let entry: DownloadHistoryEntry = {
+    fileName,
+    fileOriginalName: displayName,
+    url,
+    lng: code,
+    folder: type,
+    progress: 0,
+    downloadedSize: 0,
+    totalSize: 0,
+    status: 'downloading',
+    modelId,
+    albumId,
+    extension,
+  };
+  saveEntry(entry);
+  const stopListening = await listen<DownloadProgressEvent>('download_progress', (event) => {
+    if (event?.id !== id) return;
+    const report = progressReportOf(event);
+    entry = {
+      ...entry,
+      progress: report.percent,
+      downloadedSize: report.downloadSize,
+      totalSize: report.totalSize,
+      status: statusAfter(entry.status, event.status),
+    };
+    onProgress(report);
+    logEnd(id, event.status);
+    saveEntry(entry);
+  });
+  try {
+    await invoke('download_audio', { id, url, fileFullPath });
+  } finally {
+    stopListening();
+  }
+}
+
+/** Stops the running download of an item; the host's answer is only logged. */
+export async function cancelDownload(modelId: number): Promise<void> {
+  try {
+    console.log('cancel_download', modelId, await invoke<boolean>('cancel_download', { id: String(modelId) }));
+  } catch (error) {
+    console.error('cancel_download', modelId, error);
+  }
+}

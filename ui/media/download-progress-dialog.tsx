@@ -1,0 +1,75 @@
+import { CircleX } from 'lucide-react';
+import type { HTMLAttributes } from 'react';
+import { useTranslation } from 'react-i18next';
+import { DialogBox, DialogCloseButton, DialogTitle } from '../components/dialog-box';
+import { IconButton } from '../components/icon-button';
+import { ProgressBar } from '../components/progress-bar';
+import type { DownloadProgressReport } from '../data/download-progress';
+
+export const NO_PROGRESS: DownloadProgressReport = { percent: 0, downloadSize: 0, totalSize: 0 };
+
+interface DownloadProgressDialogProps extends Omit<HTMLAttributes<HTMLDivElement>, 'title'> {
+  readonly open: boolean;
+  readonly onOpenChange: (open: boolean) => void;
+  readonly title: string;
+  readonly progress: DownloadProgressReport;
+  /** offers a Close button (for "appLoad", once the download is done) */
+  readonly cancel: boolean;
+  /** stops the download: the red cross, while it runs */
+  readonly stopDownloading?: () => void;
+  /** "appLoad": a download the page started by itself, which the reader neither cancels nor leaves */
+  readonly type?: 'appLoad';
+}
+
+/** How far one download is: every download of the interface shows this dialog. */
+export function DownloadProgressDialog({
+  open,
+  onOpenChange,
+  title,
+  progress,
+  cancel,
+  stopDownloading,
+  type,
+  ...box
+}: DownloadProgressDialogProps) {
+  const { t } = useTranslation();
+  const done = progress.percent === 100;
+  const pageStarted = type === 'appLoad';
+  // A download the page needs is waited for: the dialog stays until it is done.
+  const onOpenChangeAllowed = (next: boolean) => {
+    if (next || done || !pageStarted) onOpenChange(next);
+  };
+  return (
+    // Opened, it holds the focus itself: a key pressed at once must not land on the red cross.
+    <DialogBox open={open} onOpenChange={onOpenChangeAllowed} focusBox data-download-progress {...box}>
+      <DialogTitle dir="auto" className="text-lg font-semibold text-indigo dark:text-white">
+        {done ? t('download.langue_is_downloaded') : title}
+      </DialogTitle>
+      <div className="flex items-center gap-3">
+        <ProgressBar value={progress.percent} />
+        {!pageStarted && !done && (
+          <IconButton
+            label={t('button.cancel')}
+            onClick={() => {
+              stopDownloading?.();
+              onOpenChange(false);
+            }}
+            className="size-7 rounded-full text-red-600 transition hover:bg-red-600/10 focus-visible:ring-2 focus-visible:ring-red-600/60 dark:text-red-400"
+            data-download-cancel
+          >
+            <CircleX className="size-5" />
+          </IconButton>
+        )}
+      </div>
+      <div className="flex justify-between text-sm tabular-nums text-muted">
+        <span data-download-percent>{progress.percent}%</span>
+        {progress.totalSize > 0 && <span>{`${progress.downloadSize}M / ${progress.totalSize}M`}</span>}
+      </div>
+      {cancel && (!pageStarted || done) && (
+        <div className="flex justify-end">
+          <DialogCloseButton />
+        </div>
+      )}
+    </DialogBox>
+  );
+}
