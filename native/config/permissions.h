@@ -39,9 +39,13 @@ inline QStringList downloadScope() {
     return {"$DOWNLOAD/**"};
 }
 
-// What open_file hands to the system's opener: only the media tree the interface keeps in Downloads.
+// The folder of the Downloads folder where the interface keeps its recordings and documents.
+inline constexpr char kMediaFolder[] = "Alvectobrenn";
+
+// The media tree: what open_file hands to the system's opener, what render_pdf writes and what the
+// media address serves. Never the rest of the Downloads folder, the reader's own files.
 inline QStringList mediaScope() {
-    return {"$DOWNLOAD/Alvectobrenn/**"};
+    return {QStringLiteral("$DOWNLOAD/%1/**").arg(QLatin1String(kMediaFolder))};
 }
 
 // fs commands: the application-data folder and the Downloads folder.

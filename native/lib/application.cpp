@@ -7,12 +7,14 @@
 #include "config/updater.h"
 #include "config/window.h"
 #include "download/download_manager.h"
+#include "pdf/pdf_printer.h"
 #include "provisioning.h"
 #include "shell/base_directories.h"
 #include "shell/bridge.h"
 #include "shell/command_registry.h"
 #include "shell/embedded_assets.h"
 #include "shell/event_hub.h"
+#include "shell/media_scheme_handler.h"
 #include "shell/system_opener.h"
 #include "shell/window_shell.h"
 #include "window_sizing.h"
@@ -32,6 +34,7 @@ QJsonObject pageSettings(const LaunchOptions &options) {
     return {
         {QStringLiteral("version"), QString::fromUtf8(config::kVersion)},
         {QStringLiteral("contentApiBase"), options.contentApiBase},
+        {QStringLiteral("mediaBase"), MediaSchemeHandler::baseAddress()},
         {QStringLiteral("makerWebsite"), QString::fromUtf8(config::kMakerWebsite)},
         {QStringLiteral("makerEmail"), QString::fromUtf8(config::kMakerEmail)},
         {QStringLiteral("privacyPolicy"), QString::fromUtf8(config::kPrivacyPolicy)},
@@ -59,6 +62,7 @@ int runApplication(const LaunchOptions &options) {
     bool restartRequested = false;
 
     DownloadManager downloads;  // shared state of the download commands
+    PdfPrinter pdf;             // render_pdf prints on an off-screen page of its own
     CommandRegistry registry;
     registerCommands(
         registry,
@@ -67,6 +71,7 @@ int runApplication(const LaunchOptions &options) {
             .events = events,
             .opener = opener,
             .downloads = downloads,
+            .pdf = pdf,
             .updater =
                 {
                     .endpoints = options.updateEndpoints,
@@ -100,7 +105,7 @@ int runApplication(const LaunchOptions &options) {
                 .width = config::kMainWindowWidth,
                 .height = config::kMainWindowHeight,
             },
-            embeddedAssets(), bridge, events, opener);
+            embeddedAssets(), directories, bridge, events, opener);
 
         // Setup: before the event loop delivers the first command.
         placeOnPrimaryScreen(*shell.window(), QGuiApplication::primaryScreen());

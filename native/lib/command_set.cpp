@@ -3,6 +3,7 @@
 #include "config/permissions.h"
 #include "download/download_commands.h"
 #include "host_commands.h"
+#include "pdf/render_pdf_command.h"
 #include "shell/base_directories.h"
 #include "shell/command_registry.h"
 #include "shell/facilities/app_facility.h"
@@ -35,6 +36,7 @@ void registerCommands(CommandRegistry &registry, const CommandSetParts &parts) {
         registry.addCommand(std::move(command));
     for (Command &command : downloadCommands(parts.downloads, parts.events, scope(config::downloadScope())))
         registry.addCommand(std::move(command));
+    registry.addCommand(renderPdfCommand(parts.pdf, scope(config::mediaScope())));
 }
 
 }  // namespace tobrenn

@@ -9,6 +9,7 @@ struct BaseDirectories;
 class CommandRegistry;
 class DownloadManager;
 class EventHub;
+class PdfPrinter;
 class SystemOpener;
 
 // What the commands are built from; all of it outlives the registry.
@@ -17,13 +18,14 @@ struct CommandSetParts {
     EventHub &events;
     const SystemOpener &opener;
     DownloadManager &downloads;
+    PdfPrinter &pdf;
     UpdaterFacility::Settings updater;
     ProcessFacility::Actions process;
 };
 
 // Registers every command the bridge can reach, in the order of assembly: the facilities (app,
-// event, path, shell, process, updater, sql, fs, opener), then the host's own commands and the
-// download commands, each path held to its scope. Throws when a name is registered twice.
+// event, path, shell, process, updater, sql, fs, opener), then the host's own commands, the
+// download commands and render_pdf, each path held to its scope. Throws when a name is registered twice.
 void registerCommands(CommandRegistry &registry, const CommandSetParts &parts);
 
 }  // namespace tobrenn

@@ -9,6 +9,10 @@ namespace tobrenn {
 AssetSchemeHandler::AssetSchemeHandler(std::span<const EmbeddedAsset> assets, QObject *parent)
     : QWebEngineUrlSchemeHandler(parent), m_assets(assets) {}
 
+QUrl AssetSchemeHandler::origin() {
+    return QUrl(QStringLiteral("%1://%2").arg(QLatin1String(kScheme), QLatin1String(kHost)));
+}
+
 void AssetSchemeHandler::registerScheme() {
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);

@@ -16,6 +16,8 @@ public:
 
     explicit AssetSchemeHandler(std::span<const EmbeddedAsset> assets, QObject *parent = nullptr);
 
+    // "tobrenn://app": the page's origin.
+    static QUrl origin();
     // Must run before the application object exists.
     static void registerScheme();
 

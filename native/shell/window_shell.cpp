@@ -2,6 +2,7 @@
 
 #include "app_page.h"
 #include "asset_scheme_handler.h"
+#include "media_scheme_handler.h"
 #include "page_bridge.h"
 
 #include <QFile>
@@ -38,16 +39,19 @@ QWebEngineScript bootstrapScript(const QJsonObject &settings) {
 
 }  // namespace
 
-WindowShell::WindowShell(const Options &options, std::span<const EmbeddedAsset> assets, const Bridge &bridge,
-                         EventHub &events, const SystemOpener &opener)
+WindowShell::WindowShell(const Options &options, std::span<const EmbeddedAsset> assets,
+                         const BaseDirectories &directories, const Bridge &bridge, EventHub &events,
+                         const SystemOpener &opener)
     : m_profile(std::make_unique<QWebEngineProfile>(QStringLiteral("tobrenn"))),
       m_assets(std::make_unique<AssetSchemeHandler>(assets)),
+      m_media(std::make_unique<MediaSchemeHandler>(directories, AssetSchemeHandler::origin())),
       m_channel(std::make_unique<QWebChannel>()),
       m_pageBridge(std::make_unique<PageBridge>(bridge, events, options.windowLabel)) {
     m_profile->setPersistentStoragePath(options.storagePath);
     m_profile->setCachePath(options.storagePath + QStringLiteral("/cache"));
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     m_profile->installUrlSchemeHandler(AssetSchemeHandler::kScheme, m_assets.get());
+    m_profile->installUrlSchemeHandler(MediaSchemeHandler::kScheme, m_media.get());
     m_profile->scripts()->insert(bootstrapScript(options.pageSettings));
 
     m_channel->registerObject(QStringLiteral("host"), m_pageBridge.get());

@@ -17,12 +17,15 @@ namespace tobrenn {
 class AppPage;
 class AssetSchemeHandler;
 class Bridge;
+struct BaseDirectories;
 class EventHub;
+class MediaSchemeHandler;
 class PageBridge;
 class SystemOpener;
 
 // The main window: a web view on the embedded page, a persistent profile that keeps local
-// storage across starts, and the web channel to the bridge.
+// storage across starts, the media address that serves the media tree of the Downloads folder, and
+// the web channel to the bridge.
 class WindowShell final {
 public:
     struct Options {
@@ -34,8 +37,9 @@ public:
         int height = 0;
     };
 
-    WindowShell(const Options &options, std::span<const EmbeddedAsset> assets, const Bridge &bridge,
-                EventHub &events, const SystemOpener &opener);
+    WindowShell(const Options &options, std::span<const EmbeddedAsset> assets,
+                const BaseDirectories &directories, const Bridge &bridge, EventHub &events,
+                const SystemOpener &opener);
     ~WindowShell();  // the page goes before the profile, so local storage is written out
     WindowShell(const WindowShell &) = delete;
     WindowShell &operator=(const WindowShell &) = delete;
@@ -46,6 +50,7 @@ public:
 private:
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<AssetSchemeHandler> m_assets;
+    std::unique_ptr<MediaSchemeHandler> m_media;
     std::unique_ptr<QWebChannel> m_channel;
     std::unique_ptr<PageBridge> m_pageBridge;
     std::unique_ptr<AppPage> m_page;

@@ -1,6 +1,7 @@
 #include "lib/command_set.h"
 #include "config/permissions.h"
 #include "download/download_manager.h"
+#include "pdf/pdf_printer.h"
 #include "shell/base_directories.h"
 #include "shell/bridge.h"
 #include "shell/command_registry.h"
@@ -59,6 +60,7 @@ protected:
                 .events = events,
                 .opener = opener,
                 .downloads = downloads,
+                .pdf = pdf,
                 .updater = {.endpoints = {},
                             .currentVersion = QStringLiteral("1.1.3"),
                             .publicKey = {},
@@ -74,6 +76,7 @@ protected:
     EventHub events;
     const SystemOpener opener;
     DownloadManager downloads;
+    PdfPrinter pdf;
 };
 
 // Grants named commands that were not registered, and commands the page never calls.
@@ -142,6 +145,8 @@ TEST_F(CommandSetTest, theAssembledCommandsHoldEachPathToItsScope) {
         {"download_audio",
          {{"id", "2"}, {"url", "http://127.0.0.1:1/x"}, {"fileFullPath", home.filePath(".bashrc")}},
          "forbidden path"},
+        {"render_pdf", {{"html", "<p>x</p>"}, {"fileFullPath", downloads + "/notes.pdf"}}, "forbidden path"},
+        {"render_pdf", {{"html", "<p>x</p>"}, {"fileFullPath", home.filePath("x.pdf")}}, "forbidden path"},
         {"fs|read_text_file",
          {{"path", "Alvectobrenn/x"}, {"baseDir", "Download"}},
          "is not allowed for window main"},
