@@ -56,10 +56,16 @@ export function runsHtml(runs: readonly Run[]): string {
 const FONT_FAMILY =
   'Helvetica, "Liberation Sans", Arial, "Noto Sans", "Noto Sans Arabic", "Noto Naskh Arabic", "Noto Sans Devanagari", "Noto Sans CJK SC", sans-serif';
 
+// The printer takes no page margin (a CSS @page margin is not applied either), and the body's
+// padding would pad only the first and last pages. The document is therefore one table whose
+// empty head and foot rows, repeated on every printed page, make its top and bottom margins; the
+// body's side padding holds on every page as it is.
 const BASE_CSS = `
 @page { size: A4; margin: 0 }
 html { -webkit-print-color-adjust: exact; print-color-adjust: exact }
 body { margin: 0; background: #ffffff; color: #000000; font-family: ${FONT_FAMILY} }
+.sheet { width: 100%; border-collapse: collapse; border-spacing: 0; table-layout: fixed }
+.sheet > * > tr > td { padding: 0; vertical-align: top }
 /* Chinese and Japanese have no italic: the engine would only slant the glyphs. */
 html:is(:lang(zh), :lang(ja)) * { font-style: normal !important }
 `;
@@ -68,22 +74,27 @@ export interface PdfDocument {
   /** the language of the content, as an HTML language tag: it picks the glyphs of CJK text */
   readonly lang: string;
   readonly title: string;
+  /** the white space around the content on every page, in points */
+  readonly pagePadding: number;
   /** the document's own style sheet, after the common one */
   readonly css: string;
-  /** the body's HTML, made of escaped text and runs */
+  /** the content's HTML, made of escaped text and runs */
   readonly body: string;
 }
 
-/** The whole document for the host to print: A4, no page margin (the body brings its own). */
-export function pdfDocumentHtml({ lang, title, css, body }: PdfDocument): string {
+/** The whole document for the host to print on A4 pages. */
+export function pdfDocumentHtml({ lang, title, pagePadding, css, body }: PdfDocument): string {
+  const edge = `<tr><td style="height:${pagePadding}pt"></td></tr>`;
   return `<!doctype html>
 <html lang="${escapeHtml(lang)}">
 <head>
 <meta charset="utf-8">
 <title>${escapeHtml(title)}</title>
-<style>${BASE_CSS}${css}</style>
+<style>${BASE_CSS}body { padding: 0 ${pagePadding}pt }${css}</style>
 </head>
-<body>${body}</body>
+<body><table class="sheet"><thead>${edge}</thead><tfoot>${edge}</tfoot><tbody><tr><td class="content">
+${body}
+</td></tr></tbody></table></body>
 </html>
 `;
 }

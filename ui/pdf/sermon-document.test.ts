@@ -37,7 +37,7 @@ function parsed(html: string): Document {
 }
 
 const documentOf = (sermon: Sermon, image: string | null = null, code = 'fr-fr') => parsed(sermonDocumentHtml(sermon, image, code));
-const bodyClasses = (document: Document) => Array.from(document.body.children, (element) => element.className || element.localName);
+const contentClasses = (document: Document) => Array.from(document.querySelector('.content')!.children, (element) => element.className || element.localName);
 
 describe('sermonDocumentHtml', () => {
   it.each([
@@ -58,7 +58,7 @@ describe('sermonDocumentHtml', () => {
     ['nowhere without an image', 9, null, ['title', 'verse', 'similar']],
   ])('places the image %s', (_, number, image, order) => {
     const document = documentOf(sermonOf({ number, similar_sermon: 'Voir aussi Tb.4' }), image);
-    expect(bodyClasses(document)).toEqual(order);
+    expect(contentClasses(document)).toEqual(order);
     expect(Array.from(document.images, (img) => img.getAttribute('src'))).toEqual(image ? [image] : []);
   });
 

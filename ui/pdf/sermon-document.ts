@@ -9,8 +9,9 @@ import { escapeHtml, pdfDocumentHtml, runsHtml } from './pdf-html';
 const SERMON_WITH_CLOSING_IMAGE = 9;
 
 // Lengths in points.
+const PAGE_PADDING = 20;
 const SERMON_CSS = `
-body { padding: 20pt; font-size: 10pt; line-height: 1.35 }
+body { font-size: 10pt; line-height: 1.5 }
 .title { text-align: center; margin: 0 0 10pt; font-weight: bold; font-size: 18pt; line-height: 1.25 }
 .image { width: 100%; margin-bottom: 15pt; break-inside: avoid }
 .image img { display: block; width: 100%; height: auto }
@@ -69,6 +70,7 @@ export function sermonDocumentHtml(sermon: Sermon, image: string | null, code: s
   return pdfDocumentHtml({
     lang: localeCodeParts(code).languagePart.toLowerCase(),
     title: `${reference} : ${title}`,
+    pagePadding: PAGE_PADDING,
     css: SERMON_CSS,
     body,
   });

@@ -1,4 +1,4 @@
-import { LoaderCircle, Printer } from 'lucide-react';
+import { Hourglass, Printer } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '../components/cn';
@@ -36,7 +36,8 @@ export function SermonPdfButton({ sermon, picture }: SermonPdfButtonProps) {
     }
   };
 
-  const Icon = busy ? LoaderCircle : Printer;
+  // Still, not spinning: an animation would take the frames the engine needs for the print.
+  const Icon = busy ? Hourglass : Printer;
   return (
     <>
       <IconButton
@@ -47,7 +48,7 @@ export function SermonPdfButton({ sermon, picture }: SermonPdfButtonProps) {
         className={cn(ROUND_ICON_BUTTON, 'text-accent disabled:cursor-progress')}
         data-pdf-button
       >
-        <Icon className={cn('size-5', busy && 'animate-spin')} />
+        <Icon className="size-5" />
       </IconButton>
       <ConfirmDialog open={failed} onOpenChange={setFailed} message={t('alert.pdf_failed')} />
     </>
