@@ -2,7 +2,7 @@
 // The reader's printer button in the real program: the sermon becomes an A4 PDF in the media tree,
 // opened with the system's application; its first page is saved as a picture to look at, and its
 // text, read back with pdftotext, is the text the database holds, in Latin letters, Arabic and
-// Chinese alike.
+// Chinese alike; Persian and Hindi come in their own fonts.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { chmod, mkdir, mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
@@ -145,7 +145,7 @@ describe('sermon PDF', () => {
     await writeFile(xdgOpen, `#!/bin/sh\nprintf '%s|%s\\n' "$#" "$1" >> '${opener}'\n`);
     await chmod(xdgOpen, 0o755);
     xvfb = await startXvfb();
-    content = await serveContent(['sa-ar', 'cn-zh', 'in-hi']);
+    content = await serveContent(['sa-ar', 'ir-fa', 'cn-zh', 'in-hi']);
     app = await launchApp({ display: xvfb.display, args: ['--content-api', content.api], env: { PATH: `${folder}:${process.env.PATH}` } });
     media = path.join(await app.invoke('path|resolve_directory', { directory: 'Download' }), 'Alvectobrenn/Sermons');
     await app.page.waitForFunction(() => !['/', '/index.html'].includes(location.pathname), { timeout: WAIT_MS });
@@ -215,8 +215,9 @@ describe('sermon PDF', () => {
     for (const verse of verses) assert.ok(text.includes(withoutSpaces(asExtracted(verse))), `missing: ${verse}`);
   });
 
-  it('prints Chinese and Hindi sermons in their own fonts', async () => {
+  it('prints Persian, Chinese and Hindi sermons in their own fonts', async () => {
     for (const [code, name, fontPattern] of /** @type {const} */ ([
+      ['ir-fa', 'fa', /^Noto(Sans|Naskh)Arabic/],
       ['cn-zh', 'zh', /CJK|Type 3|\[none\]/],
       ['in-hi', 'hi', /^NotoSansDevanagari/],
     ])) {

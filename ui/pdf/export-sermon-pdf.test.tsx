@@ -1,34 +1,14 @@
 import { act, cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import type { Sermon } from '../sermons/reader/sermon-record';
 import type { Args } from '../testing/fake-files';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
+import { sermonOf, verseOf } from '../testing/sermon-fixture';
 import { renderInApp, resetApp } from '../testing/test-app';
 import { exportSermonPdf, sermonPdfName } from './export-sermon-pdf';
 import { SermonPdfButton } from './sermon-pdf-button';
 
-const SERMON: Sermon = {
-  id: 103,
-  number: 3,
-  chapter: 'Prédication',
-  title: 'La foi',
-  verses: [
-    {
-      id: 201,
-      sermon_id: 103,
-      number: 1,
-      content: '<b>Dieu</b> dit',
-      title: null,
-      info: null,
-      link_at_content: null,
-      url_content: null,
-      concordance: null,
-      concordances: null,
-      verse_links: null,
-    },
-  ],
-};
+const SERMON = sermonOf({ verses: [verseOf(1, '<b>Dieu</b> dit')] });
 
 let host: FakeHost;
 let downloads: string;

@@ -1,30 +1,10 @@
 import type { Citation } from '../sermons/reader/citations';
 import type { Sermon } from '../sermons/reader/sermon-record';
 import type { Verse } from '../sermons/reader/verse-record';
+import { sermonOf, verseOf } from '../testing/sermon-fixture';
 import { sermonDocumentHtml } from './sermon-document';
 
 const IMAGE = 'data:image/jpeg;base64,/9j/AAAA';
-
-function verseOf(number: number, content: string, extra: Partial<Verse> = {}): Verse {
-  return {
-    id: 100 + number,
-    sermon_id: 103,
-    number,
-    content,
-    title: null,
-    info: null,
-    link_at_content: null,
-    url_content: null,
-    concordance: null,
-    concordances: null,
-    verse_links: null,
-    ...extra,
-  };
-}
-
-function sermonOf(extra: Partial<Sermon> = {}): Sermon {
-  return { id: 103, number: 3, chapter: 'Prédication', title: 'La foi', verses: [verseOf(1, 'Au commencement')], ...extra };
-}
 
 function citationsOf(...labels: string[]): Verse['concordances'] {
   const concordance: Citation[] = labels.map((label) => ({ label, sermon_number: 7, verse_number: 12, ranges: [] }));
