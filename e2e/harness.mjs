@@ -323,11 +323,29 @@ async function waitForDevTools(browserURL, deadline, hasExited) {
 
 
 /**
+ * @typedef {object} ContentServer
+ * @property {string} api the content API, for `--content-api`
+ * @property {string} media the base of the sample media ("http://127.0.0.1:<port>/media"), the
+ *   one the shipped databases and the generated ones name
+ * @property {(relativePath: string, pace: { chunk?: number, delayMs: number }) => Promise<void>} paceMedia
+ *   sends that media file (a path below `media`) in pieces of `chunk` bytes, `delayMs` apart, from
+ *   the next request on; a delay of 0 restores the normal pace
+ * @property {(mebibytes: number) => string} longRecording the address of a recording of at least
+ *   that many MiB (up to 4,096), made while it streams
+ * @property {() => Promise<void>} stop ends the server, waits until it has exited (its ports are
+ *   free again) and removes the content; calling it again does nothing
+ */
+
+/**
  * Writes the content of `languages` (locale codes), which do not ship, with the common database,
  * and serves it on the loopback as the content API does: the program downloads a language when
- * it is first opened. The generator and the server are found beside the program.
+ * it is first opened. The same server serves the sample media at the fixed port that every
+ * database of this build names, so recordings and documents of the shipped languages play too;
+ * `serveContent([])` serves the media and the common database alone. The generator and the server
+ * are found beside the program. Fails with the server's own words when the media port is taken
+ * (another content server still running).
  * @param {string[]} languages
- * @returns {Promise<{ api: string, stop: () => Promise<void> }>}
+ * @returns {Promise<ContentServer>}
  */
 export async function serveContent(languages) {
   const build = path.dirname(appBinary);
@@ -337,29 +355,49 @@ export async function serveContent(languages) {
     await rm(content, { recursive: true, force: true });
     throw error;
   });
-  const server = spawn(path.join(build, 'content-server'), ['--content', content], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const server = spawn(path.join(build, 'content-server'), ['--content', content], { stdio: ['ignore', 'pipe', 'pipe'] });
   running.set(server, false);
   const exited = exitOf(server);
-  const stop = async () => {
-    await stopProcess(server, { signal: 'SIGTERM', graceMs: 5_000, group: false });
-    await exited;
-    await rm(content, { recursive: true, force: true });
+  let errors = '';
+  server.stderr?.setEncoding('utf8').on('data', (chunk) => {
+    errors += chunk;
+    process.stderr.write(chunk);
+  });
+  /** @type {Promise<void> | undefined} */
+  let stopping;
+  const stop = () => {
+    stopping ??= (async () => {
+      await stopProcess(server, { signal: 'SIGTERM', graceMs: 5_000, group: false });
+      await exited;
+      await rm(content, { recursive: true, force: true });
+    })();
+    return stopping;
   };
   try {
-    const base = await withTimeout(
+    const { api, media } = await withTimeout(
       new Promise((resolve, reject) => {
         let written = '';
         server.stdout?.setEncoding('utf8').on('data', (chunk) => {
           written += chunk;
-          const address = /^listening on (\S+)$/m.exec(written)?.[1];
-          if (address) resolve(address);
+          const base = /^listening on (\S+)$/m.exec(written)?.[1];
+          const media = /^media on (\S+)$/m.exec(written)?.[1];
+          if (base && media) resolve({ api: base, media });
         });
-        server.once('exit', (code) => reject(new Error(`the content server ended (${code}) before listening`)));
+        server.once('exit', (code) =>
+          reject(new Error(`the content server ended (${code}) before listening: ${errors.trim() || 'it said nothing'}`)),
+        );
       }),
       LAUNCH_TIMEOUT_MS,
       'the content server to say where it listens',
     );
-    return { api: `${base}/api`, stop };
+    /** @type {ContentServer['paceMedia']} */
+    const paceMedia = async (relativePath, { chunk, delayMs }) => {
+      const query = new URLSearchParams({ delay_ms: String(delayMs), ...(chunk ? { chunk: String(chunk) } : {}) });
+      const answer = await fetch(`${api}/test/media-pace/${relativePath}?${query}`, { method: 'PUT' });
+      if (answer.status !== 204) throw new Error(`no pace for ${relativePath}: ${answer.status} ${await answer.text()}`);
+    };
+    const longRecording = (/** @type {number} */ mebibytes) => `${media}/large/${mebibytes}.mp3`;
+    return { api: `${api}/api`, media, paceMedia, longRecording, stop };
   } catch (error) {
     await stop();
     throw error;

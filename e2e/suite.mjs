@@ -10,6 +10,7 @@ import { after, afterEach, before } from 'node:test';
 import { launchApp, serveContent, startXvfb } from './harness.mjs';
 
 /** @typedef {import('./harness.mjs').App} App */
+/** @typedef {import('./harness.mjs').ContentServer} ContentServer */
 
 /**
  * Registers the hooks of the calling describe block; hooks the block registers afterwards run
@@ -19,14 +20,15 @@ import { launchApp, serveContent, startXvfb } from './harness.mjs';
  *   languages?: string[],
  *   args?: string[],
  *   keepHome?: boolean,
- * }} [options] `languages` are served by the content server and the program pointed at it;
- *   `keepHome` keeps one HOME across restarts, so that what the program stored is there again
- * @returns {{ app: () => App, restart: () => Promise<App> }}
+ * }} [options] `languages` are served by the content server and the program pointed at it (`[]`
+ *   serves the sample media and no language); `keepHome` keeps one HOME across restarts, so that
+ *   what the program stored is there again
+ * @returns {{ app: () => App, restart: () => Promise<App>, content: () => ContentServer }}
  */
 export function runningProgram({ screen, languages, args = [], keepHome = false } = {}) {
   /** @type {Awaited<ReturnType<typeof startXvfb>> | undefined} */
   let xvfb;
-  /** @type {Awaited<ReturnType<typeof serveContent>> | undefined} */
+  /** @type {ContentServer | undefined} */
   let content;
   /** @type {string | undefined} */
   let home;
@@ -67,6 +69,10 @@ export function runningProgram({ screen, languages, args = [], keepHome = false 
     app: () => {
       assert.ok(app, 'the program is not running');
       return app;
+    },
+    content: () => {
+      assert.ok(content, 'no content server: give runningProgram the languages to serve');
+      return content;
     },
     restart: async () => {
       await stop();

@@ -75,6 +75,32 @@ bool streamFile(httplib::Response &response, const QString &path) {
     return true;
 }
 
+void streamPieces(const httplib::Request &request, httplib::Response &response, quint64 size,
+                  const std::string &contentType, const Pace &pace, PieceReader read) {
+    response.set_header("Accept-Ranges", "bytes");
+    // httplib would answer such a range with a length below zero and read past the end.
+    const bool pastTheEnd =
+        std::any_of(request.ranges.begin(), request.ranges.end(), [size](const auto &range) {
+            return range.first < 0 ? range.second <= 0 : quint64(range.first) >= size;
+        });
+    if (pastTheEnd) {
+        response.status = 416;
+        response.set_header("Content-Range", "bytes */" + std::to_string(size));
+        return;
+    }
+    // httplib copies the provider once per response: `started` belongs to this answer alone.
+    response.set_content_provider(
+        size, contentType,
+        [pace, read = std::move(read), started = false](size_t offset, size_t length,
+                                                        httplib::DataSink &sink) mutable {
+            if (started && pace.delay.count() > 0)
+                std::this_thread::sleep_for(pace.delay);
+            started = true;
+            const QByteArrayView piece = read(offset, std::min<quint64>(length, pace.chunk));
+            return !piece.isEmpty() && sink.write(piece.data(), size_t(piece.size()));
+        });
+}
+
 void streamPattern(httplib::Response &response, const PatternStream &stream) {
     auto state = std::make_shared<PatternState>(PatternState{stream});
     if (stream.withLength) {

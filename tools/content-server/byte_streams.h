@@ -2,12 +2,16 @@
 
 #include <QString>
 
+#include <QByteArrayView>
+
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace httplib {
+struct Request;
 struct Response;
-}
+}  // namespace httplib
 
 namespace tobrenn::contentserver {
 
@@ -25,5 +29,19 @@ struct PatternStream {
 };
 
 void streamPattern(httplib::Response &response, const PatternStream &stream);
+
+// How a body goes out: pieces of at most `chunk` bytes, `delay` apart.
+struct Pace {
+    quint64 chunk = 64 * 1024;
+    std::chrono::milliseconds delay{0};
+};
+
+// The bytes of a body from an offset, at most maxLength of them and at least one before its end.
+using PieceReader = std::function<QByteArrayView(quint64 offset, quint64 maxLength)>;
+
+// Answers `request` with a body of `size` bytes read piece by piece at the given pace, with byte
+// ranges; 416 when a range starts past the end.
+void streamPieces(const httplib::Request &request, httplib::Response &response, quint64 size,
+                  const std::string &contentType, const Pace &pace, PieceReader read);
 
 }  // namespace tobrenn::contentserver

@@ -4,6 +4,8 @@
 #include "core/db_info.h"
 #include "core/semantic_version.h"
 #include "local_files.h"
+#include "media_address.h"
+#include "media_files.h"
 #include "messages.h"
 #include "release_list.h"
 #include "update_manifest.h"
@@ -28,6 +30,7 @@ const std::string kHost = "127.0.0.1";
 // An idle keep-alive connection holds a worker, and the web view and the host's network access
 // each keep up to six connections per server.
 constexpr size_t kWorkerThreads = 32;
+constexpr size_t kMediaWorkerThreads = 16;
 
 // A request the server cannot answer as asked: 400 with the message.
 class BadRequest final : public std::runtime_error {
@@ -119,21 +122,89 @@ std::optional<QString> databasePath(const QString &code) {
     return resolveDbInfo(code, false, kAppDbName, kCommonDbName).dbpath;
 }
 
+// One httplib server on 127.0.0.1 with its own accept thread.
+class Listener final {
+public:
+    Listener(std::string role, size_t workers) : m_role(std::move(role)) {
+        server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+        // httplib's default adds SO_REUSEPORT, with which a second server binds a port in use and
+        // takes half its connections: a fixed port must fail instead while another server holds it.
+        server.set_socket_options([](socket_t socket) {
+            const int yes = 1;
+            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        });
+        // stop() waits for each idle keep-alive connection to time out; tests stop the server while
+        // the program still holds some.
+        server.set_keep_alive_timeout(1);
+        server.set_logger(logRequest);
+        // The page calls from its own origin (tobrenn://app); nothing here takes credentials.
+        server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+        server.set_exception_handler(
+            [](const httplib::Request &, httplib::Response &response, std::exception_ptr error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const BadRequest &badRequest) {
+                    sendError(response, 400, QString::fromStdString(badRequest.what()));
+                } catch (const std::exception &failure) {
+                    sendError(response, 500, QString::fromStdString(failure.what()));
+                }
+            });
+    }
+    ~Listener() { stop(); }
+
+    // Throws std::runtime_error when the port cannot be bound; 0 picks a free one.
+    quint16 bind(quint16 wanted) {
+        const int bound =
+            wanted == 0 ? server.bind_to_any_port(kHost) : (server.bind_to_port(kHost, wanted) ? wanted : -1);
+        if (bound <= 0)
+            throw std::runtime_error("cannot listen for " + m_role + " on " + kHost + ":" +
+                                     std::to_string(wanted) + ": is the port in use?");
+        port = quint16(bound);
+        return port;
+    }
+
+    void serve() {
+        thread = std::thread([this] { server.listen_after_bind(); });
+        // httplib's stop() does nothing until the accept loop runs.
+        while (!server.is_running())
+            std::this_thread::yield();
+    }
+
+    void stop() {
+        if (!thread.joinable())
+            return;
+        server.stop();
+        thread.join();
+    }
+
+    httplib::Server server;
+    std::thread thread;
+    std::atomic<quint16> port = 0;
+
+private:
+    const std::string m_role;
+};
+
 }  // namespace
 
 class ContentServer::Impl final {
 public:
     explicit Impl(ServerOptions options) : m_options(std::move(options)) {
-        m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
         addRoutes();
+        if (m_options.mediaPort)
+            addMediaRoutes();
     }
 
     quint16 start();
     void stop();
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port.load()); }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_api.port.load()); }
+    QString mediaBaseUrl() const {
+        return m_options.mediaPort ? samplemedia::mediaBase(m_media.port) : QString();
+    }
 
 private:
     void addRoutes();
+    void addMediaRoutes();
     void answerDownloadUrl(const httplib::Request &request, httplib::Response &response) const;
     void answerSignedFile(const httplib::Request &request, httplib::Response &response) const;
     void answerReleases(const httplib::Request &request, httplib::Response &response) const;
@@ -142,76 +213,71 @@ private:
     static void answerFile(const QString &root, const QString &relative, httplib::Response &response);
     static void answerTestBytes(const httplib::Request &request, httplib::Response &response);
     static void answerTestStatus(const httplib::Request &request, httplib::Response &response);
+    void answerMediaPace(const httplib::Request &request, httplib::Response &response);
 
     const ServerOptions m_options;
     const UrlSigner m_signer;
-    httplib::Server m_server;
-    std::thread m_thread;
-    std::atomic<quint16> m_port = 0;
+    Listener m_api{"the content API", kWorkerThreads};
+    Listener m_media{"the sample media", kMediaWorkerThreads};
+    MediaFiles m_mediaFiles;
 };
 
 void ContentServer::Impl::addRoutes() {
     using httplib::Request;
     using httplib::Response;
-    m_server.set_logger(logRequest);
-    // The page calls from its own origin (tobrenn://app); the API takes no credentials.
-    m_server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
-    m_server.set_exception_handler([](const Request &, Response &response, std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const BadRequest &badRequest) {
-            sendError(response, 400, QString::fromStdString(badRequest.what()));
-        } catch (const std::exception &failure) {
-            sendError(response, 500, QString::fromStdString(failure.what()));
-        }
-    });
-
-    m_server.Get(R"(/api/auth/messages)",
-                 [this](const Request &request, Response &response) { answerMessages(request, response); });
-    m_server.Get(
+    httplib::Server &server = m_api.server;
+    server.Get(R"(/api/auth/messages)",
+               [this](const Request &request, Response &response) { answerMessages(request, response); });
+    server.Get(
         R"(/api/desktop/release/[^/]+/[^/]+/([^/]+))",
         [this](const Request &request, Response &response) { answerUpdate(captured(request, 1), response); });
-    m_server.Get(
+    server.Get(
         R"(/update/prophet-tobrenn/prophet-tobrenn/[^/]+/([^/]+))",
         [this](const Request &request, Response &response) { answerUpdate(captured(request, 1), response); });
-    m_server.Get(R"(/api/([^/]+)/download-url)", [this](const Request &request, Response &response) {
-        answerDownloadUrl(request, response);
-    });
-    m_server.Get(R"(/api/[^/]+/langue-releases/all-new-updates)",
-                 [this](const Request &request, Response &response) { answerReleases(request, response); });
-    m_server.Get(R"(/files/(.+))",
-                 [this](const Request &request, Response &response) { answerSignedFile(request, response); });
-    m_server.Get(R"(/updates/(.+))", [this](const Request &request, Response &response) {
+    server.Get(R"(/api/([^/]+)/download-url)",
+               [this](const Request &request, Response &response) { answerDownloadUrl(request, response); });
+    server.Get(R"(/api/[^/]+/langue-releases/all-new-updates)",
+               [this](const Request &request, Response &response) { answerReleases(request, response); });
+    server.Get(R"(/files/(.+))",
+               [this](const Request &request, Response &response) { answerSignedFile(request, response); });
+    server.Get(R"(/updates/(.+))", [this](const Request &request, Response &response) {
         answerFile(m_options.updatesDir, captured(request, 1), response);
     });
-    m_server.Get(R"(/test/bytes)", answerTestBytes);
-    m_server.Get(R"(/test/status/(\d+))", answerTestStatus);
+    server.Get(R"(/test/bytes)", answerTestBytes);
+    server.Get(R"(/test/status/(\d+))", answerTestStatus);
+}
+
+// The media listener serves the sample media alone, at the base the sample content names.
+void ContentServer::Impl::addMediaRoutes() {
+    m_media.server.Get(R"(/media/(.+))",
+                       [this](const httplib::Request &request, httplib::Response &response) {
+                           if (!m_mediaFiles.answer(captured(request, 1), request, response))
+                               sendError(response, 404, QStringLiteral("no such media file"));
+                       });
+    m_api.server.Put(R"(/test/media-pace/(.+))",
+                     [this](const httplib::Request &request, httplib::Response &response) {
+                         answerMediaPace(request, response);
+                     });
 }
 
 quint16 ContentServer::Impl::start() {
-    if (m_thread.joinable())
-        return m_port;
-    const int port = m_options.port == 0
-                         ? m_server.bind_to_any_port(kHost)
-                         : (m_server.bind_to_port(kHost, m_options.port) ? m_options.port : -1);
-    if (port <= 0)
-        throw std::runtime_error("cannot listen on " + kHost + ":" + std::to_string(m_options.port));
-    m_port = quint16(port);
+    if (m_api.thread.joinable())
+        return m_api.port;
+    m_api.bind(m_options.port);
+    if (m_options.mediaPort)
+        m_media.bind(*m_options.mediaPort);
     if (!writeSampleMessagesIfAbsent(m_options.contentDir))
         qWarning("messages.json could not be written in %s; serving the built-in sample",
                  qPrintable(m_options.contentDir));
-    m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    // httplib's stop() does nothing until the accept loop runs.
-    while (!m_server.is_running())
-        std::this_thread::yield();
-    return m_port;
+    m_api.serve();
+    if (m_options.mediaPort)
+        m_media.serve();
+    return m_api.port;
 }
 
 void ContentServer::Impl::stop() {
-    if (!m_thread.joinable())
-        return;
-    m_server.stop();
-    m_thread.join();
+    m_media.stop();
+    m_api.stop();
 }
 
 void ContentServer::Impl::answerDownloadUrl(const httplib::Request &request,
@@ -296,6 +362,15 @@ void ContentServer::Impl::answerTestStatus(const httplib::Request &request, http
         response.set_content("status " + std::to_string(status) + "\n", "text/plain");
 }
 
+void ContentServer::Impl::answerMediaPace(const httplib::Request &request, httplib::Response &response) {
+    Pace pace;
+    pace.chunk = numberParameter(request, "chunk", 1).value_or(pace.chunk);
+    pace.delay = std::chrono::milliseconds(numberParameter(request, "delay_ms", 0).value_or(0));
+    if (!m_mediaFiles.setPace(captured(request, 1), pace))
+        return sendError(response, 404, QStringLiteral("no such media file"));
+    response.status = 204;
+}
+
 ContentServer::ContentServer(ServerOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
 
 ContentServer::~ContentServer() {
@@ -312,6 +387,10 @@ void ContentServer::stop() {
 
 QString ContentServer::baseUrl() const {
     return m_impl->baseUrl();
+}
+
+QString ContentServer::mediaBaseUrl() const {
+    return m_impl->mediaBaseUrl();
 }
 
 }  // namespace tobrenn::contentserver

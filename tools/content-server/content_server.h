@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace tobrenn::contentserver {
 
@@ -12,6 +13,9 @@ struct ServerOptions {
     // Optional: manifest.json + packages + their .minisig files for the update endpoints.
     QString updatesDir;
     quint16 port = 0;  // 0: any free port
+    // The sample media (see tools/samplemedia) on a listener of their own at this port (0: any
+    // free port); none without it.
+    std::optional<quint16> mediaPort;
 };
 
 // The content API and the update endpoints, answered from local folders on 127.0.0.1.
@@ -22,11 +26,12 @@ public:
     ContentServer(const ContentServer &) = delete;
     ContentServer &operator=(const ContentServer &) = delete;
 
-    // Binds 127.0.0.1 only, serves on its own thread, returns the port. Throws
-    // std::runtime_error when the port cannot be bound.
+    // Binds 127.0.0.1 only, serves on its own threads, returns the port. Throws
+    // std::runtime_error when the port, or the media port, cannot be bound.
     quint16 start();
     void stop();
-    QString baseUrl() const;  // "http://127.0.0.1:<port>"
+    QString baseUrl() const;       // "http://127.0.0.1:<port>"
+    QString mediaBaseUrl() const;  // "http://127.0.0.1:<media port>/media", empty without media
 
 private:
     class Impl;

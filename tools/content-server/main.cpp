@@ -1,6 +1,8 @@
-// Serves a content folder (and optionally an updates folder) on 127.0.0.1 until SIGINT or
-// SIGTERM. The first line of output is "listening on <base address>".
+// Serves a content folder (and optionally an updates folder) and the sample media on 127.0.0.1
+// until SIGINT or SIGTERM. The first line of output is "listening on <base address>", the second
+// "media on <media base>".
 #include "content_server.h"
+#include "media_address.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -34,7 +36,12 @@ ServerOptions parseOptions(const QCoreApplication &app) {
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Port on 127.0.0.1; 0 picks a free one."),
                                   QStringLiteral("N"), QStringLiteral("0"));
-    parser.addOptions({content, updates, port});
+    const QCommandLineOption mediaPort(
+        QStringLiteral("media-port"),
+        QStringLiteral("Port of the sample media on 127.0.0.1; 0 picks a free one. The default is the one "
+                       "the sample content of this build names."),
+        QStringLiteral("N"), QString::number(tobrenn::samplemedia::defaultMediaPort()));
+    parser.addOptions({content, updates, port, mediaPort});
     parser.process(app);
 
     ServerOptions options;
@@ -48,6 +55,9 @@ ServerOptions parseOptions(const QCoreApplication &app) {
     options.port = parser.value(port).toUShort(&isNumber);
     if (!isNumber)
         fail(QStringLiteral("--port must be a number from 0 to 65535"));
+    options.mediaPort = parser.value(mediaPort).toUShort(&isNumber);
+    if (!isNumber)
+        fail(QStringLiteral("--media-port must be a number from 0 to 65535"));
     return options;
 }
 
@@ -69,7 +79,8 @@ int main(int argc, char *argv[]) {
     } catch (const std::runtime_error &error) {
         fail(QString::fromStdString(error.what()));
     }
-    std::printf("listening on %s\n", qPrintable(server.baseUrl()));
+    std::printf("listening on %s\nmedia on %s\n", qPrintable(server.baseUrl()),
+                qPrintable(server.mediaBaseUrl()));
     std::fflush(stdout);
 
     int received = 0;

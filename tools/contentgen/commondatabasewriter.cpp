@@ -2,6 +2,7 @@
 
 #include "corpus.h"
 #include "coverpainter.h"
+#include "media_address.h"
 #include "phrasebank.h"
 #include "random.h"
 #include "schema.h"
@@ -48,7 +49,7 @@ QString releaseDate(int index) {
 
 }  // namespace
 
-CommonDatabaseWriter::CommonDatabaseWriter() {
+CommonDatabaseWriter::CommonDatabaseWriter(QString mediaBase) : m_mediaBase(std::move(mediaBase)) {
     QFile file(QStringLiteral(":/contentgen/data/common.json"));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("the common content data is missing");
@@ -101,10 +102,8 @@ void CommonDatabaseWriter::writeHymns(StagedDatabase &db) const {
                 {"album_id", albumId},
                 {"title", title},
                 {"content", nullable(text)},
-                {"audio", hasAudio ? QVariant(QStringLiteral("%1/hymns/%2/%3.mp3")
-                                                  .arg(QLatin1String(kMediaHost))
-                                                  .arg(albumId)
-                                                  .arg(order))
+                {"audio", hasAudio ? QVariant(samplemedia::mediaAddress(
+                                         m_mediaBase, samplemedia::hymnRecording(albumId, order)))
                                    : QVariant()},
                 {"order", order},
                 {"is_active", order % 40 == 0 ? 0 : 1},

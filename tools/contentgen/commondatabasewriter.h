@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QString>
 
 namespace tobrenn::contentgen {
 
@@ -10,7 +11,8 @@ class StagedDatabase;
 // the assemblies directory and a fallback cover image.
 class CommonDatabaseWriter final {
 public:
-    CommonDatabaseWriter();
+    // Song recordings are named below `mediaBase`.
+    explicit CommonDatabaseWriter(QString mediaBase);
 
     void write(const QString &path) const;
 
@@ -21,6 +23,7 @@ private:
     void writeImages(StagedDatabase &db) const;
 
     QJsonObject m_data;
+    QString m_mediaBase;
 };
 
 }  // namespace tobrenn::contentgen

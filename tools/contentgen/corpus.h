@@ -10,7 +10,8 @@ namespace tobrenn::contentgen {
 
 class Random;
 
-// Stand-in host of every media address in the sample content.
+// Stand-in host of the addresses that nothing here serves: covers, notes and photos. Recordings
+// and documents are named against a media base that content-server serves (tools/samplemedia).
 inline constexpr char kMediaHost[] = "https://media.prophettobrenn.org";
 
 struct CorpusSize final {

@@ -15,13 +15,13 @@ QString Generator::writeLanguage(const QString &localeCode, const CorpusSize &si
     // The code becomes a folder and a file name: the program's own rule refuses any other shape.
     const DbInfo database = resolveDbInfo(localeCode, false, kAppDbName, kCommonDbName);
     const QString path = m_outputDir + QLatin1Char('/') + database.dbpath;
-    LanguageDatabaseWriter(database.lang, size).write(path);
+    LanguageDatabaseWriter(database.lang, size, m_mediaBase).write(path);
     return path;
 }
 
 QString Generator::writeCommon() const {
     const QString path = m_outputDir + QLatin1Char('/') + commonDbPath(kCommonDbName);
-    CommonDatabaseWriter().write(path);
+    CommonDatabaseWriter(m_mediaBase).write(path);
     return path;
 }
 

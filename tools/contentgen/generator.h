@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corpus.h"
+#include "media_address.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,9 +12,11 @@ namespace tobrenn::contentgen {
 
 // Where each database goes under an output folder, laid out as the application keeps them:
 // "<first part>/zefira_<second part>.db" for a locale code, "common/common.db" for the rest.
+// Recordings and documents are named below `mediaBase`.
 class Generator final {
 public:
-    explicit Generator(QString outputDir) : m_outputDir(std::move(outputDir)) {}
+    explicit Generator(QString outputDir, QString mediaBase = samplemedia::defaultMediaBase())
+        : m_outputDir(std::move(outputDir)), m_mediaBase(std::move(mediaBase)) {}
 
     // The locale codes whose databases ship with the program.
     static QStringList shippedLocales();
@@ -25,6 +28,7 @@ public:
 
 private:
     QString m_outputDir;
+    QString m_mediaBase;
 };
 
 }  // namespace tobrenn::contentgen

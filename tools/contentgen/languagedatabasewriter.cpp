@@ -42,8 +42,10 @@ QString youTubeAddress(Random &random) {
 
 }  // namespace
 
-LanguageDatabaseWriter::LanguageDatabaseWriter(const QString &language, const CorpusSize &size)
+LanguageDatabaseWriter::LanguageDatabaseWriter(const QString &language, const CorpusSize &size,
+                                               QString mediaBase)
     : m_language(language.toLower()),
+      m_mediaBase(std::move(mediaBase)),
       m_bank(PhraseBank::forLanguage(language)),
       m_composer(m_bank),
       m_corpus(size) {}
@@ -65,6 +67,10 @@ QString LanguageDatabaseWriter::mediaAddress(const QString &folder, const QStrin
     return QStringLiteral("%1/%2/%3/%4").arg(QLatin1String(kMediaHost), folder, m_language, file);
 }
 
+QString LanguageDatabaseWriter::sampleMediaAddress(const samplemedia::MediaItem &item) const {
+    return samplemedia::mediaAddress(m_mediaBase, item);
+}
+
 void LanguageDatabaseWriter::writeSermons(StagedDatabase &db) const {
     TableWriter sermons(db, findTable(languageTables(), "sermons"));
     TableWriter verses(db, findTable(languageTables(), "verses"));
@@ -82,16 +88,18 @@ QVariantMap LanguageDatabaseWriter::sermonRow(Random &random, const SermonPlan &
     const QString label = chapter(sermon.date);
     const QString subtitle = random.chance(60) ? random.pick(m_bank.subtitles) : QString();
     const QString video = random.chance(10) ? youTubeAddress(random) : QString();
-    const QString pdf =
-        random.chance(20) ? mediaAddress("pdf", QStringLiteral("%1.pdf").arg(sermon.number)) : QString();
+    const QString pdf = random.chance(20)
+                            ? sampleMediaAddress(samplemedia::sermonDocument(m_language, sermon.number))
+                            : QString();
     const QString length = duration(random);
     const QString seeAlso =
         sermon.seeAlso == 0
             ? QString()
             : m_composer.seeAlso(m_composer.sermonTitle(m_corpus.sermon(sermon.seeAlso).titleIndex),
                                  sermon.seeAlso);
-    const QString audio =
-        sermon.hasAudio ? mediaAddress("audio", QStringLiteral("%1.mp3").arg(sermon.number)) : QString();
+    const QString audio = sermon.hasAudio
+                              ? sampleMediaAddress(samplemedia::sermonRecording(m_language, sermon.number))
+                              : QString();
     return {
         {"id", sermonId(sermon.number)},
         {"number", sermon.number},
@@ -157,7 +165,8 @@ QVariant LanguageDatabaseWriter::verseLinks(Random &random, int sermon, int vers
         const Kind &kind = twoLinks ? kinds[k == 1 ? 0 : 2] : random.pick(kinds);
         const QString baseName = QStringLiteral("tb%1-v%2-%3").arg(sermon).arg(verse).arg(k);
         links.append(QJsonObject{
-            {"url", mediaAddress("files", baseName + QLatin1Char('.') + QLatin1String(kind.extension))},
+            {"url", sampleMediaAddress(samplemedia::verseAttachment(m_language, sermon, verse, k,
+                                                                    QLatin1String(kind.extension)))},
             {"type", QLatin1String(kind.type)},
             {"fileName", random.chance(10) ? QJsonValue() : QJsonValue(baseName)},
             {"content", kind.label},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corpus.h"
+#include "media_address.h"
 #include "phrasebank.h"
 #include "textcomposer.h"
 
@@ -16,8 +17,8 @@ class Random;
 class LanguageDatabaseWriter final {
 public:
     // `language` is the second part of a locale code ("fr", "zh"); it picks the phrase bank and
-    // names the language in media addresses.
-    LanguageDatabaseWriter(const QString &language, const CorpusSize &size);
+    // names the language in media addresses. Recordings and documents are named below `mediaBase`.
+    LanguageDatabaseWriter(const QString &language, const CorpusSize &size, QString mediaBase);
     LanguageDatabaseWriter(const LanguageDatabaseWriter &) = delete;
     LanguageDatabaseWriter &operator=(const LanguageDatabaseWriter &) = delete;
 
@@ -34,8 +35,10 @@ private:
     QVariantMap verseRow(Random &random, const SermonPlan &sermon, int number, int id) const;
     QVariant verseLinks(Random &random, int sermon, int verse) const;
     QString mediaAddress(const QString &folder, const QString &file) const;
+    QString sampleMediaAddress(const samplemedia::MediaItem &item) const;
 
     QString m_language;
+    QString m_mediaBase;
     PhraseBank m_bank;
     TextComposer m_composer;
     Corpus m_corpus;

@@ -1,5 +1,6 @@
 #include "core/db_info.h"
 #include "generator.h"
+#include "media_address.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,7 +27,12 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption large(QStringLiteral("large"),
                                    QStringLiteral("A large language database for benchmarks (repeatable)."),
                                    QStringLiteral("code"));
-    parser.addOptions({out, shipped, lang, common, large});
+    const QCommandLineOption mediaBase(
+        QStringLiteral("media-base"),
+        QStringLiteral("Address below which recordings and documents are named; the default is the "
+                       "sample media of this build's content-server."),
+        QStringLiteral("url"), tobrenn::samplemedia::defaultMediaBase());
+    parser.addOptions({out, shipped, lang, common, large, mediaBase});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -44,7 +50,7 @@ int main(int argc, char *argv[]) {
     }
 
     try {
-        const Generator generator(parser.value(out));
+        const Generator generator(parser.value(out), parser.value(mediaBase));
         QStringList written;
         if (parser.isSet(shipped))
             written << generator.writeShipped();

@@ -1,4 +1,7 @@
 #include "content_server.h"
+#include "byte_streams.h"
+#include "media_address.h"
+#include "sample_media.h"
 #include "support/sqlite_fixture.h"
 #include "support/test_files.h"
 
@@ -17,8 +20,10 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <fstream>
 #include <numeric>
 #include <optional>
+#include <string>
 
 namespace tobrenn::contentserver {
 namespace {
@@ -384,7 +389,7 @@ TEST_F(ContentServerTest, answersOtherRequestsWhileABodyIsStreaming) {
 
 TEST_F(ContentServerTest, programPrintsItsAddressFirstLogsNoSignatureAndStopsOnSigterm) {
     QProcess program;
-    program.start(CONTENT_SERVER_EXECUTABLE, {"--content", root.filePath("content")});
+    program.start(CONTENT_SERVER_EXECUTABLE, {"--content", root.filePath("content"), "--media-port", "0"});
     ASSERT_TRUE(program.waitForStarted());
     while (!program.canReadLine())
         ASSERT_TRUE(program.waitForReadyRead(10000)) << program.readAllStandardError().toStdString();
@@ -407,6 +412,248 @@ TEST_F(ContentServerTest, programPrintsItsAddressFirstLogsNoSignatureAndStopsOnS
     EXPECT_TRUE(log.contains("GET /files/fr/zefira_fr.db 200\n")) << log.toStdString();
     EXPECT_TRUE(log.contains("GET /files/fr/zefira_fr.db 403\n")) << log.toStdString();
     EXPECT_FALSE(log.contains("signature") || log.contains("expires")) << log.toStdString();
+}
+
+// A content server with the sample media on a port of their own.
+class SampleMediaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        server = std::make_unique<ContentServer>(ServerOptions{.contentDir = root.path(), .mediaPort = 0});
+        api = std::make_unique<httplib::Client>("127.0.0.1", server->start());
+        const QUrl base(server->mediaBaseUrl());
+        ASSERT_EQ(base.path(), "/media") << server->mediaBaseUrl().toStdString();
+        mediaPort = quint16(base.port());
+        media = std::make_unique<httplib::Client>("127.0.0.1", mediaPort);
+        media->set_read_timeout(30);
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<ContentServer> server;
+    std::unique_ptr<httplib::Client> api;
+    quint16 mediaPort = 0;
+    std::unique_ptr<httplib::Client> media;
+};
+
+using samplemedia::MediaItem;
+
+TEST_F(SampleMediaTest, servesEachFileWithItsLengthAndType) {
+    struct Case {
+        MediaItem item;
+        std::string type;
+        QByteArray start;
+    };
+    const std::vector<Case> cases = {
+        {samplemedia::sermonRecording("fr", 12), "audio/mpeg", "ID3"},
+        {samplemedia::hymnRecording(2, 7), "audio/mpeg", "ID3"},
+        {samplemedia::verseAttachment("zh", 3, 2, 1, "mp3"), "audio/mpeg", "ID3"},
+        {samplemedia::sermonDocument("en", 3), "application/pdf", "%PDF-"},
+        {samplemedia::verseAttachment("ar", 9, 4, 2, "pdf"), "application/pdf", "%PDF-"},
+        {samplemedia::verseAttachment("fr", 5, 1, 1, "mp4"), "video/mp4", QByteArray()},
+    };
+    for (const Case &test : cases) {
+        const std::string path = "/media/" + samplemedia::relativePath(test.item).toStdString();
+        SCOPED_TRACE(path);
+        const httplib::Result answer = media->Get(path);
+        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+        EXPECT_EQ(answer->status, 200);
+        EXPECT_EQ(answer->get_header_value("Content-Type"), test.type);
+        EXPECT_EQ(answer->get_header_value("Accept-Ranges"), "bytes");
+        const QByteArray body = QByteArray::fromStdString(answer->body);
+        EXPECT_EQ(answer->get_header_value("Content-Length"), std::to_string(body.size()));
+        EXPECT_TRUE(body.startsWith(test.start));
+        EXPECT_TRUE(body == samplemedia::makeFile(test.item));
+    }
+}
+
+TEST_F(SampleMediaTest, answersARangeWithThosePartsOnly) {
+    const std::string path = "/media/audio/pt/4.mp3";
+    const QByteArray file = samplemedia::makeFile(samplemedia::sermonRecording("pt", 4));
+    const qsizetype size = file.size();
+    struct Case {
+        std::string range;
+        qsizetype first;
+        qsizetype last;
+    };
+    const std::vector<Case> cases = {
+        {"bytes=0-0", 0, 0},
+        {"bytes=10-19", 10, 19},
+        {"bytes=1000-", 1000, size - 1},
+        {"bytes=-100", size - 100, size - 1},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.range);
+        const httplib::Result answer = media->Get(path, {{"Range", test.range}});
+        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+        EXPECT_EQ(answer->status, 206);
+        EXPECT_EQ(answer->get_header_value("Content-Range"),
+                  QStringLiteral("bytes %1-%2/%3").arg(test.first).arg(test.last).arg(size).toStdString());
+        EXPECT_TRUE(QByteArray::fromStdString(answer->body) ==
+                    file.mid(test.first, test.last - test.first + 1));
+    }
+    // Ranges past the end once read beyond the file.
+    const std::string end = std::to_string(size);
+    for (const std::string &range : std::vector<std::string>{"bytes=" + end + "-", "bytes=99999999-99999999",
+                                                             "bytes=-0", "bytes=0-9," + end + "-"}) {
+        SCOPED_TRACE(range);
+        const httplib::Result answer = media->Get(path, {{"Range", range}});
+        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+        EXPECT_EQ(answer->status, 416);
+        EXPECT_EQ(answer->get_header_value("Content-Range"), "bytes */" + std::to_string(size));
+    }
+}
+
+TEST_F(SampleMediaTest, answers404ForAnyPathThatIsNoSampleFile) {
+    writeFile(root.filePath("secret.txt"), kSecret);
+    const std::vector<std::string> paths = {
+        "/media/audio/fr/012.mp3",                // a second address for one file
+        "/media/audio/fr/12.pdf",                 // a kind that does not exist
+        "/media/audio/FR/12.mp3",                 // language codes are lower case
+        "/media/audio/fr/0.mp3",                  // numbers start at 1
+        "/media/..%2fsecret.txt",                 // traversal, encoded
+        "/media/%2e%2e/%2e%2e/secret.txt",        // traversal, dots encoded
+        "/media/audio/fr/..%2f..%2f12.mp3",       // traversal inside a good prefix
+        "/media/audio/fr/12.mp3%00.txt",          // NUL
+        "/media/secret.txt",                      // a file in the content folder
+        "/media/large/4097.mp3",                  // longer than any long recording
+        "/media/large/99999999999999999999.mp3",  // a number that overflows
+        "/media/",                                // the base itself
+    };
+    for (const std::string &path : paths) {
+        SCOPED_TRACE(path);
+        const httplib::Result answer = media->Get(path);
+        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+        EXPECT_EQ(answer->status, 404);
+        EXPECT_EQ(answer->body.find(kSecret.toStdString()), std::string::npos);
+    }
+    // Each listener answers its own routes only.
+    EXPECT_EQ(api->Get("/media/audio/fr/12.mp3")->status, 404);
+    EXPECT_EQ(media->Get("/api/auth/messages?langs[]=fr")->status, 404);
+}
+
+// Resident memory of this process in KiB.
+qint64 residentKib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6));
+    return -1;
+}
+
+TEST_F(SampleMediaTest, streamsALongRecordingWithoutHoldingIt) {
+    constexpr int kMebibytes = 120;
+    const qint64 before = residentKib();
+    ASSERT_GT(before, 0);
+    qint64 peak = before;
+    quint64 received = 0;
+    std::string contentLength;
+    QByteArray start;
+    const httplib::Result answer = media->Get(
+        "/media/large/" + std::to_string(kMebibytes) + ".mp3",
+        [&](const httplib::Response &response) {
+            contentLength = response.get_header_value("Content-Length");
+            return true;
+        },
+        [&](const char *data, size_t length) {
+            if (start.size() < 3)
+                start.append(data, qsizetype(std::min<size_t>(length, 3)));
+            // Every mebibyte or so: the server runs in this process.
+            if (received / (1 << 20) != (received + length) / (1 << 20))
+                peak = std::max(peak, residentKib());
+            received += length;
+            return true;
+        });
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(answer->get_header_value("Content-Type"), "audio/mpeg");
+    EXPECT_GE(received, quint64(kMebibytes) << 20);
+    EXPECT_EQ(contentLength, std::to_string(received));
+    EXPECT_EQ(start, "ID3");
+    // A body held whole would add its 120 MiB.
+    EXPECT_LT(peak - before, 32 * 1024) << "resident memory grew from " << before << " to " << peak << " KiB";
+}
+
+TEST_F(SampleMediaTest, aPacedFileStillArrivesWholeAndThePaceCanBeUndone) {
+    const std::string path = "audio/es/7.mp3";
+    const QByteArray file = samplemedia::makeFile(samplemedia::sermonRecording("es", 7));
+    for (const std::string &pace : {"chunk=4000&delay_ms=1", "delay_ms=0"}) {
+        SCOPED_TRACE(pace);
+        EXPECT_EQ(api->Put("/test/media-pace/" + path + "?" + pace)->status, 204);
+        const httplib::Result answer = media->Get("/media/" + path);
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(QByteArray::fromStdString(answer->body) == file);
+    }
+    for (const std::string &wrong : {"audio/es/07.mp3?delay_ms=5", "audio/es/7.mp3?chunk=0&delay_ms=5",
+                                     "audio/es/7.mp3?delay_ms=soon"}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_EQ(api->Put("/test/media-pace/" + wrong)->status,
+                  wrong.find("07") != std::string::npos ? 404 : 400);
+    }
+    EXPECT_EQ(media->Put("/test/media-pace/" + path + "?delay_ms=5")->status, 404);
+}
+
+// What the server writes for one body: each piece the network gets.
+std::vector<QByteArray> piecesSent(const Pace &pace, const QByteArray &file) {
+    const httplib::Request request;
+    httplib::Response response;
+    streamPieces(request, response, quint64(file.size()), "audio/mpeg", pace,
+                 [&](quint64 offset, quint64 maxLength) {
+                     return QByteArrayView(file)
+                         .sliced(qsizetype(offset))
+                         .first(qsizetype(std::min<quint64>(maxLength, quint64(file.size()) - offset)));
+                 });
+    std::vector<QByteArray> pieces;
+    httplib::DataSink sink;
+    sink.write = [&](const char *data, size_t length) {
+        pieces.emplace_back(data, qsizetype(length));
+        return true;
+    };
+    for (size_t offset = 0; offset < size_t(file.size()); offset += size_t(pieces.back().size()))
+        if (!response.content_provider_(offset, size_t(file.size()) - offset, sink))
+            break;
+    return pieces;
+}
+
+TEST(StreamPieces, neverSendsMoreThanOneChunkAtATime) {
+    const QByteArray file = pattern(10'000).toBase64();
+    for (const quint64 chunk : {1ull, 999ull, 4096ull, 1ull << 20}) {
+        SCOPED_TRACE(chunk);
+        const std::vector<QByteArray> pieces = piecesSent(Pace{.chunk = chunk}, file);
+        EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end(),
+                                [&](const QByteArray &piece) { return quint64(piece.size()) <= chunk; }));
+        EXPECT_TRUE(std::accumulate(pieces.begin(), pieces.end(), QByteArray()) == file);
+    }
+}
+
+TEST_F(SampleMediaTest, aStoppedServerFreesItsMediaPortAndAPortInUseIsRefused) {
+    // A finished download leaves the server's side of the connection waiting to close.
+    ASSERT_EQ(media->Get("/media/hymns/1/1.mp3")->status, 200);
+    media->stop();
+
+    ContentServer second(ServerOptions{.contentDir = root.path(), .mediaPort = mediaPort});
+    try {
+        second.start();
+        ADD_FAILURE() << "a second server took the media port " << mediaPort;
+    } catch (const std::runtime_error &error) {
+        EXPECT_NE(std::string(error.what()).find("sample media on 127.0.0.1:" + std::to_string(mediaPort)),
+                  std::string::npos)
+            << error.what();
+    }
+
+    server->stop();
+    ContentServer next(ServerOptions{.contentDir = root.path(), .mediaPort = mediaPort});
+    ASSERT_NO_THROW(next.start());
+    EXPECT_EQ(next.mediaBaseUrl(), server->mediaBaseUrl());
+    httplib::Client nextMedia("127.0.0.1", mediaPort);
+    EXPECT_EQ(nextMedia.Get("/media/hymns/1/1.mp3")->status, 200);
+}
+
+TEST(ContentServerWithoutMedia, hasNoMediaBase) {
+    QTemporaryDir root;
+    ContentServer server(ServerOptions{.contentDir = root.path()});
+    server.start();
+    EXPECT_TRUE(server.mediaBaseUrl().isEmpty());
+    EXPECT_EQ(httplib::Client("127.0.0.1", server.start()).Put("/test/media-pace/audio/fr/1.mp3")->status,
+              404);
 }
 
 }  // namespace

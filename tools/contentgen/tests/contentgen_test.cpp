@@ -1,14 +1,18 @@
 #include "core/sqlite/sqlite_database.h"
 #include "core/sqlite/sqlite_statement.h"
 #include "generator.h"
+#include "media_address.h"
 #include "phrasebank.h"
+#include "sample_media.h"
 #include "stageddatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace tobrenn::contentgen {
@@ -281,6 +286,108 @@ TEST_F(ShippedContent, verseLinksAreListsOfAttachmentsExceptOneThatIsNot) {
     EXPECT_GE(notLists, 1);
     EXPECT_GE(pairs, 1);
     EXPECT_TRUE(types.contains("audio") && types.contains("video") && types.size() >= 3);
+}
+
+// Every recording and document the content names, with the item its address must stand for.
+struct NamedMedia {
+    QString address;
+    std::optional<samplemedia::MediaItem> expected;  // nothing: only the kind and language are known
+    samplemedia::MediaKind kind;
+    QString language;
+    QString extension;
+};
+
+std::vector<NamedMedia> namedMedia(const QString &languageFile) {
+    const QString language = QFileInfo(languageFile).baseName().section(QLatin1Char('_'), 1);
+    const Reader db(languageFile);
+    std::vector<NamedMedia> named;
+    for (const Row &row : db.rows("SELECT number, audio, pdf FROM sermons")) {
+        const int number = row[0].toInt();
+        if (!row[1].isNull())
+            named.push_back({row[1].toString(), samplemedia::sermonRecording(language, number),
+                             samplemedia::MediaKind::SermonRecording, language, "mp3"});
+        if (!row[2].isNull())
+            named.push_back({row[2].toString(), samplemedia::sermonDocument(language, number),
+                             samplemedia::MediaKind::SermonDocument, language, "pdf"});
+    }
+    const QMap<QString, QString> extensionOfType{
+        {"audio", "mp3"}, {"video", "mp4"}, {"document", "pdf"}, {"pdf", "pdf"}};
+    for (const Row &row : db.rows("SELECT verse_links FROM verses WHERE verse_links LIKE '[%'")) {
+        for (const QJsonValue &link : QJsonDocument::fromJson(row[0].toString().toUtf8()).array()) {
+            const QString type = link["type"].toString();
+            EXPECT_TRUE(extensionOfType.contains(type)) << type.toStdString();
+            named.push_back({link["url"].toString(), std::nullopt, samplemedia::MediaKind::VerseAttachment,
+                             language, extensionOfType.value(type)});
+        }
+    }
+    return named;
+}
+
+// The item below `base` that an address names, or nothing when it names none.
+std::optional<samplemedia::MediaItem> itemBelow(const QString &base, const QString &address) {
+    if (!address.startsWith(base + QLatin1Char('/')))
+        return std::nullopt;
+    return samplemedia::parseRelativePath(address.mid(base.size() + 1));
+}
+
+TEST_F(ShippedContent, everyRecordingAndDocumentIsAFileTheMediaServerMakes) {
+    const QString base = samplemedia::defaultMediaBase();
+    QSet<QString> linkExtensions;
+    for (const QString &file : kShippedLanguageFiles) {
+        SCOPED_TRACE(file.toStdString());
+        const std::vector<NamedMedia> named = namedMedia(path(file));
+        EXPECT_GE(named.size(), 60u);
+        for (const NamedMedia &media : named) {
+            const std::optional<samplemedia::MediaItem> item = itemBelow(base, media.address);
+            ASSERT_TRUE(item) << media.address.toStdString();
+            if (media.expected)
+                EXPECT_EQ(*item, *media.expected) << media.address.toStdString();
+            EXPECT_EQ(item->kind, media.kind) << media.address.toStdString();
+            EXPECT_EQ(item->language, media.language) << media.address.toStdString();
+            EXPECT_EQ(item->extension, media.extension) << media.address.toStdString();
+            if (item->kind == samplemedia::MediaKind::VerseAttachment)
+                linkExtensions << item->extension;
+        }
+    }
+    EXPECT_EQ(linkExtensions, (QSet<QString>{"mp3", "mp4", "pdf"}));
+
+    const Reader common(path("common/common.db"));
+    const auto songs = common.rows("SELECT album_id, \"order\", audio FROM sings WHERE audio IS NOT NULL");
+    EXPECT_GE(songs.size(), 100u);
+    for (const Row &song : songs)
+        EXPECT_EQ(itemBelow(base, song[2].toString()),
+                  samplemedia::hymnRecording(song[0].toInt(), song[1].toInt()))
+            << song[2].toString().toStdString();
+}
+
+// A verse link's address alone must make a file of the type its link announces.
+TEST_F(ShippedContent, aVerseLinkOfEachTypeMakesAFileOfThatType) {
+    const QMap<QString, QByteArray> signatures{{"mp3", "ID3"}, {"pdf", "%PDF-"}};
+    QSet<QString> made;
+    for (const NamedMedia &media : namedMedia(path("fr/zefira_fr.db"))) {
+        if (media.kind != samplemedia::MediaKind::VerseAttachment || made.contains(media.extension))
+            continue;
+        made << media.extension;
+        SCOPED_TRACE(media.address.toStdString());
+        const QByteArray bytes =
+            samplemedia::makeFile(*itemBelow(samplemedia::defaultMediaBase(), media.address));
+        if (media.extension == "mp4")
+            EXPECT_EQ(bytes.mid(4, 4), "ftyp");
+        else
+            EXPECT_TRUE(bytes.startsWith(signatures.value(media.extension)));
+    }
+    EXPECT_EQ(made, (QSet<QString>{"mp3", "mp4", "pdf"}));
+}
+
+TEST(MediaBase, recordingsAndDocumentsFollowTheGivenBase) {
+    const QString base = QStringLiteral("http://127.0.0.1:1234/elsewhere");
+    QTemporaryDir dir;
+    const Generator generator(dir.path(), base);
+    for (const NamedMedia &media : namedMedia(generator.writeLanguage("cn-zh")))
+        EXPECT_TRUE(itemBelow(base, media.address)) << media.address.toStdString();
+    const Reader common(generator.writeCommon());
+    for (const Row &song : common.rows("SELECT audio FROM sings WHERE audio IS NOT NULL"))
+        EXPECT_TRUE(itemBelow(base, song[0].toString())) << song[0].toString().toStdString();
 }
 
 TEST_F(ShippedContent, photosVideosAndBiographyFillTheirPages) {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "byte_streams.h"
+#include "sample_media.h"
+
+#include <QString>
+
+#include <map>
+#include <mutex>
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace tobrenn::contentserver {
+
+// The sample media named by the sample content, made from their addresses (see tools/samplemedia),
+// and the pace each one is sent at.
+class MediaFiles final {
+public:
+    // Answers with the file at a path below the media base, or false when no sample file has that
+    // path.
+    bool answer(const QString &relativePath, const httplib::Request &request, httplib::Response &response);
+
+    // From now on that file goes out at this pace; a pace without delay is the normal one. False
+    // when no sample file has that path.
+    bool setPace(const QString &relativePath, const Pace &pace);
+
+private:
+    Pace paceOf(const QString &relativePath);
+
+    samplemedia::SampleMediaCache m_cache;
+    std::mutex m_paceLock;
+    std::map<QString, Pace> m_paces;
+};
+
+}  // namespace tobrenn::contentserver
