@@ -1,12 +1,10 @@
 import { localeCodeParts, textDirectionOf } from '../i18n/locale-code';
 import { formatSermonReference } from '../sermons/reader/citations';
+import { SERMON_WITH_CLOSING_IMAGE } from '../sermons/reader/sermon-image';
 import type { Sermon } from '../sermons/reader/sermon-record';
 import type { Verse } from '../sermons/reader/verse-record';
 import { contentRuns } from './content-runs';
 import { escapeHtml, pdfDocumentHtml, runsHtml } from './pdf-html';
-
-// That sermon's image closes it instead of opening it, as in the reader.
-const SERMON_WITH_CLOSING_IMAGE = 9;
 
 // Lengths in points.
 const PAGE_PADDING = 20;
