@@ -25,6 +25,8 @@ const ARGUMENTS: Record<string, Record<string, ArgType>> = {
   'sql|stream_open': { db: 'string', query: 'string', 'values?': 'array', stream: 'string' },
   'sql|stream_next': { stream: 'string', rows: 'number' },
   'sql|stream_close': { stream: 'string' },
+  render_pdf: { html: 'string', fileFullPath: 'string' },
+  open_file: { path: 'string' },
 };
 
 const TYPE_NAMES: Record<ArgType, string> = {

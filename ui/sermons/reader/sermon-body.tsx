@@ -1,13 +1,10 @@
 import { useMemo } from 'react';
 import { cn } from '../../components/cn';
 import type { Citation } from './citations';
-import type { SermonPicture } from './sermon-image';
+import { SERMON_WITH_CLOSING_IMAGE, type SermonPicture } from './sermon-image';
 import type { Sermon } from './sermon-record';
 import { verseFragments, verseMarkTerm } from './verse-html';
 import { VerseBlock } from './verse-block';
-
-// That sermon's image closes it instead of opening it.
-const SERMON_WITH_CLOSING_IMAGE = 9;
 
 interface SermonBodyProps {
   readonly sermon: Sermon;

@@ -15,6 +15,9 @@ async function sermonImageUrl(lng: string, cover: string): Promise<string | null
   }
 }
 
+/** The sermon whose image closes it, after the similar-sermon line, instead of opening it. */
+export const SERMON_WITH_CLOSING_IMAGE = 9;
+
 /** A decoded image: its in-memory address and its size in pixels. */
 export interface SermonPicture {
   readonly url: string;

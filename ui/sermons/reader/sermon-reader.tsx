@@ -10,7 +10,7 @@ import { useLanguageDownload } from './use-language-download';
 import { SermonBody } from './sermon-body';
 import { useSermonByNumber } from './sermon-by-number';
 import { SermonHeading } from './sermon-heading';
-import { useSermonImage } from './sermon-image';
+import { useSermonImage, type SermonPicture } from './sermon-image';
 import type { Sermon } from './sermon-record';
 import { firstVerseContaining, highlightedVerse, verseTarget } from './verse-target';
 
@@ -54,8 +54,8 @@ function useStartOverOnLanguageChange(lng: string, startOver: () => void) {
 }
 
 export interface SermonReaderProps {
-  /** The heading's media buttons (recording, PDF) for the shown sermon. */
-  readonly headerActions?: (sermon: Sermon) => ReactNode;
+  /** The heading's media buttons (recording, PDF) for the shown sermon and its decoded image. */
+  readonly headerActions?: (sermon: Sermon, picture: SermonPicture | null) => ReactNode;
 }
 
 /** The page of "/sermons": the sermon of the reading state, in the current content language. */
@@ -111,7 +111,7 @@ export function SermonReader({ headerActions }: SermonReaderProps) {
       <PageLoader loading={!sermon} message={message}>
         {sermon && (
           <>
-            <SermonHeading sermon={sermon} search={search} onSearch={onSearch} actions={headerActions?.(sermon)} />
+            <SermonHeading sermon={sermon} search={search} onSearch={onSearch} actions={headerActions?.(sermon, image.picture)} />
             <SermonBody
               sermon={sermon}
               picture={image.picture}

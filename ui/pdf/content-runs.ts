@@ -1,0 +1,70 @@
+// Content HTML (verses, lyrics) becomes styled runs of text: a form that keeps what the content
+// means to say (bold, italic, headings, links, line breaks) and nothing that could run or load.
+
+/** Sizes are in points. */
+export interface RunStyle {
+  readonly bold?: true;
+  readonly italic?: true;
+  readonly fontSize?: number;
+  /** margin above and below: the run stands on lines of its own */
+  readonly marginVertical?: number;
+  readonly color?: string;
+  readonly underline?: true;
+}
+
+/** Text as written; a newline is a line break. */
+export interface TextRun {
+  readonly text: string;
+}
+
+/** Runs that share a style, and a link target when they are a link. */
+export interface StyledRun {
+  readonly style: RunStyle;
+  readonly link?: string;
+  readonly runs: readonly Run[];
+}
+
+export type Run = TextRun | StyledRun;
+
+export const isTextRun = (run: Run): run is TextRun => 'text' in run;
+
+export const LINK_STYLE: RunStyle = { color: '#1d4ed8', underline: true };
+export const HEADING_STYLE: RunStyle = { bold: true, fontSize: 14, marginVertical: 4 };
+
+const HEADINGS = new Set(['h1', 'h2', 'h3', 'h4', 'h5', 'h6']);
+
+function convertNode(node: Node): Run[] {
+  if (node.nodeType === Node.TEXT_NODE) return [{ text: (node as Text).data }];
+  // Comments, processing instructions, CDATA sections: nothing.
+  if (node.nodeType !== Node.ELEMENT_NODE) return [];
+  const element = node as Element;
+  const children = () => Array.from(element.childNodes).flatMap(convertNode);
+  switch (element.localName) {
+    case 'script':
+    case 'style':
+      return [];
+    case 'strong':
+    case 'b':
+      return [{ style: { bold: true }, runs: children() }];
+    case 'em':
+    case 'i':
+      return [{ style: { italic: true }, runs: children() }];
+    case 'br':
+      return [{ text: '\n' }];
+    case 'a':
+      return [{ style: LINK_STYLE, link: element.getAttribute('href') || '#', runs: children() }];
+    default:
+      return HEADINGS.has(element.localName) ? [{ style: HEADING_STYLE, runs: children() }] : children();
+  }
+}
+
+/**
+ * The runs of an HTML fragment, one per top-level node, in order. The page's own parser reads it
+ * (character references decoded); nothing in it runs or loads.
+ */
+export function contentRuns(fragment: string): Run[] {
+  // Opened with <body> so that leading white space and elements the parser would otherwise move
+  // into the head (style, script, title) stay where the fragment has them.
+  const document = new DOMParser().parseFromString(`<!doctype html><body>${fragment}`, 'text/html');
+  return Array.from(document.body.childNodes).flatMap(convertNode);
+}
