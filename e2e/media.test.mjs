@@ -293,7 +293,7 @@ describe('recordings and documents', () => {
       link.url,
     );
     // Downloaded, a document waits for the next press to be opened.
-    assert.equal(await opener.calls(), '');
+    assert.deepEqual(await opener.calls(), []);
 
     await button.click();
     const entry = (await history(page)).find((item) => item.url === link.url);

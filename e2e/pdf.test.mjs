@@ -5,14 +5,14 @@
 // Chinese alike; Persian and Hindi come in their own fonts.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { chmod, mkdir, mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
-import os from 'node:os';
+import { mkdir, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { after, afterEach, before, describe, it } from 'node:test';
 import { click, launchApp, serveContent, startXvfb, waitFor } from './harness.mjs';
 import { pickLanguage, READER, waitForSermon } from './reader.mjs';
+import { recordingOpener } from './system-opener.mjs';
 
 /** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('puppeteer-core').Page} Page */
@@ -23,16 +23,6 @@ const PDF_BUTTON = `${READER} header [data-pdf-button]`;
 const NUMBER_BOX = '[data-sermon-list-panel] [data-sermon-number-box]';
 const WAIT_MS = 30_000;
 const A4 = /^Page size: .* \(A4\)$/m;
-
-/** Waits, bounded, until the recording opener holds `count` lines. @param {string} file @param {number} count */
-async function openedFiles(file, count) {
-  for (const deadline = Date.now() + WAIT_MS; ; ) {
-    const lines = (await readFile(file, 'utf8').catch(() => '')).split('\n').filter(Boolean);
-    if (lines.length >= count) return lines;
-    if (Date.now() > deadline) throw new Error(`the system opener was called ${lines.length} times, not ${count}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
 
 /** @param {string} file @param {string[]} [options] */
 async function pdfText(file, options = []) {
@@ -79,12 +69,12 @@ async function openSermon(page, number) {
 
 /**
  * Presses the printer of the shown sermon and waits for the opener to be handed the new file.
- * @param {App} app @param {string} opener the opener's record
+ * @param {App} app @param {ReturnType<typeof recordingOpener>} opener
  */
 async function exportShownSermon(app, opener) {
-  const before = (await readFile(opener, 'utf8').catch(() => '')).split('\n').filter(Boolean).length;
+  const before = (await opener.calls()).length;
   await click(app.page, PDF_BUTTON);
-  const lines = await openedFiles(opener, before + 1);
+  const lines = await opener.waitForCalls(before + 1);
   const [count, file] = String(lines.at(-1)).split('|');
   assert.equal(count, '1', 'the file goes to the opener as one argument');
   return String(file);
@@ -128,9 +118,7 @@ describe('sermon PDF', () => {
   let content;
   /** @type {App} */
   let app;
-  /** @type {string} */
-  let folder;
-  /** @type {string} */
+  /** @type {ReturnType<typeof recordingOpener>} */
   let opener;
   /** @type {string} */
   let media;
@@ -138,15 +126,10 @@ describe('sermon PDF', () => {
   const failed = [];
 
   before(async () => {
-    folder = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-pdf-'));
-    opener = path.join(folder, 'opened.txt');
-    // Stands in for xdg-open: one line per call, the argument count then the first argument.
-    const xdgOpen = path.join(folder, 'xdg-open');
-    await writeFile(xdgOpen, `#!/bin/sh\nprintf '%s|%s\\n' "$#" "$1" >> '${opener}'\n`);
-    await chmod(xdgOpen, 0o755);
+    opener = recordingOpener();
     xvfb = await startXvfb();
     content = await serveContent(['sa-ar', 'ir-fa', 'cn-zh', 'in-hi']);
-    app = await launchApp({ display: xvfb.display, args: ['--content-api', content.api], env: { PATH: `${folder}:${process.env.PATH}` } });
+    app = await launchApp({ display: xvfb.display, args: ['--content-api', content.api], env: { PATH: `${opener.folder}:${process.env.PATH}` } });
     media = path.join(await app.invoke('path|resolve_directory', { directory: 'Download' }), 'Alvectobrenn/Sermons');
     await app.page.waitForFunction(() => !['/', '/index.html'].includes(location.pathname), { timeout: WAIT_MS });
   });
@@ -158,7 +141,7 @@ describe('sermon PDF', () => {
     await app?.stop();
     await content?.stop();
     await xvfb?.stop();
-    if (folder) await rm(folder, { recursive: true, force: true });
+    opener?.remove();
   });
 
   /** @param {string} code */

@@ -27,10 +27,11 @@ interface DownloadButtonProps {
   /** the item's recording is already on disk: the face turns orange */
   readonly downloaded: boolean;
   readonly className?: string;
+  readonly tabIndex?: number;
 }
 
 /** Downloads an item's recording into the media tree, showing its progress; offline it says why it cannot. */
-export function DownloadButton({ item, downloaded, className }: DownloadButtonProps) {
+export function DownloadButton({ item, downloaded, className, tabIndex }: DownloadButtonProps) {
   const { t } = useTranslation();
   const { lng } = useLanguage();
   const queryClient = useQueryClient();
@@ -68,6 +69,7 @@ export function DownloadButton({ item, downloaded, className }: DownloadButtonPr
       <IconButton
         label={t('button.download')}
         onClick={start}
+        tabIndex={tabIndex}
         className={cn(
           ROUND_ICON_BUTTON,
           downloaded ? 'text-orange-500' : 'text-accent',

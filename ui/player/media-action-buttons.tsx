@@ -28,6 +28,11 @@ interface MediaActionButtonsProps {
   readonly type: 'Sermons' | 'Hymns';
   /** on a dark background (a chosen row): the idle icons are white */
   readonly inverted?: boolean;
+  /**
+   * Inside a list the keyboard chooses the row as one stop; the chosen item's buttons are then
+   * reached in the reader's heading, so the row's own stay for the pointer.
+   */
+  readonly outOfTabOrder?: boolean;
   readonly className?: string;
 }
 
@@ -36,7 +41,13 @@ interface MediaActionButtonsProps {
  * recording. Both icons turn orange: play while the player holds this item, download once the
  * file is on disk.
  */
-export function MediaActionButtons({ record, type, inverted = false, className }: MediaActionButtonsProps) {
+export function MediaActionButtons({
+  record,
+  type,
+  inverted = false,
+  outOfTabOrder = false,
+  className,
+}: MediaActionButtonsProps) {
   const { t } = useTranslation();
   const { lng } = useLanguage();
   const player = useAudioPlayer();
@@ -60,11 +71,13 @@ export function MediaActionButtons({ record, type, inverted = false, className }
 
   const PlayIcon = current && player.play ? CirclePause : CirclePlay;
   const idle = inverted ? 'text-white' : 'text-accent';
+  const tabIndex = outOfTabOrder ? -1 : undefined;
   return (
     <span className={cn('inline-flex items-center gap-0.5', className)} data-media-actions>
       <IconButton
         label={t(current && player.play ? 'button.pause' : 'button.play')}
         onClick={current ? player.togglePlayPause : () => void start()}
+        tabIndex={tabIndex}
         className={cn(ROUND_ICON_BUTTON, current ? 'text-orange-500' : idle)}
         data-play-button
         data-current={current || undefined}
@@ -83,6 +96,7 @@ export function MediaActionButtons({ record, type, inverted = false, className }
           }}
           downloaded={downloaded}
           className={downloaded ? undefined : idle}
+          tabIndex={tabIndex}
         />
       )}
       <ConfirmDialog open={offline} onOpenChange={setOffline} message={t('alert.cannot_download')} />

@@ -42,7 +42,7 @@ const SermonRow = memo(function SermonRow({ sermon, selected }: { sermon: Sermon
       )}
       {sermon.audio && (
         <div className="-mb-1 flex justify-end" onClick={keepToButtons} onKeyDown={keepToButtons}>
-          <MediaActionButtons record={sermon} type="Sermons" inverted={selected} />
+          <MediaActionButtons record={sermon} type="Sermons" inverted={selected} outOfTabOrder />
         </div>
       )}
     </div>
