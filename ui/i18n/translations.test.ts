@@ -39,6 +39,7 @@ const KEYS: Record<string, string[]> = {
     'notifications', 'unread', 'all', 'deleted', 'no_notification', 'read_all', 'delete_all', 'see',
     'make_as_read', 'notification', 'mark_all_as_read',
   ],
+  update: ['install', 'downloading'],
 };
 
 // The agreed English and French wording, kept to the letter (odd spellings included).
@@ -170,7 +171,7 @@ describe('translation tables', () => {
     expect(Object.keys(tables).sort()).toEqual([...CODES].sort());
   });
 
-  it.each(CODES)('%s has exactly the seven groups and every key', (code) => {
+  it.each(CODES)('%s has exactly the eight groups and every key', (code) => {
     const table = tables[code] ?? {};
     expect(Object.keys(table).sort()).toEqual(Object.keys(KEYS).sort());
     expect([...flatten(table).keys()].sort()).toEqual(expectedKeys);

@@ -1,0 +1,231 @@
+import * as Popover from '@radix-ui/react-popover';
+import * as Tabs from '@radix-ui/react-tabs';
+import { Bell } from 'lucide-react';
+import { useMemo, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { cn } from '../components/cn';
+import { HEADER_ICON_BUTTON, IconButton } from '../components/icon-button';
+import { useDebouncedValue } from '../components/lists/use-debounced-value';
+import { SearchField } from '../components/search-field';
+import { openLink } from '../host/link-opener';
+import { useLanguage } from '../i18n/language-provider';
+import { ConfirmDialog } from '../shell/confirm-dialog';
+import { messageText } from './message-html';
+import { contentOf, NotificationItem } from './notification-item';
+import {
+  deleteAllNotifications,
+  deleteNotification,
+  isDeleted,
+  isUnread,
+  markAllRead,
+  markRead,
+  notificationsFor,
+  useStoredNotifications,
+  type NotificationRecord,
+} from './notification-store';
+
+const SEARCH_QUIET_MS = 300;
+
+const TABS = {
+  all: (record: NotificationRecord) => !isDeleted(record),
+  unread: isUnread,
+  deleted: isDeleted,
+} as const;
+type Tab = keyof typeof TABS;
+
+/** "99+" above 99: the badge stays a badge. */
+export const badgeCount = (count: number) => (count > 99 ? '99+' : String(count));
+
+/** The records of one tab whose text holds the search, in any case; a record without content never shows. */
+export function recordsShown(records: readonly NotificationRecord[], tab: Tab, search: string): NotificationRecord[] {
+  const wanted = search.toLowerCase();
+  return records.filter(
+    (record) => TABS[tab](record) && typeof record.content === 'string' && messageText(record.content).toLowerCase().includes(wanted),
+  );
+}
+
+// Only a web address is opened from a message; anything else it names stays where it is.
+function isWebAddress(address: unknown): address is string {
+  if (typeof address !== 'string') return false;
+  try {
+    return ['http:', 'https:'].includes(new URL(address).protocol);
+  } catch {
+    return false;
+  }
+}
+
+type Question = { readonly kind: 'read' | 'delete'; readonly record: NotificationRecord } | { readonly kind: 'read_all' | 'delete_all' };
+
+const ERROR_LOGS: Record<Question['kind'], string> = {
+  read: 'Erreur lors du marquage des notifications:',
+  read_all: 'Erreur lors du marquage des notifications:',
+  delete: 'Erreur lors de la suppression:',
+  delete_all: 'Erreur lors de la suppression:',
+};
+
+function answer(question: Question) {
+  switch (question.kind) {
+    case 'read':
+      return markRead(question.record.id);
+    case 'delete':
+      return deleteNotification(question.record.id);
+    case 'read_all':
+      return markAllRead();
+    case 'delete_all':
+      return deleteAllNotifications();
+  }
+}
+
+function CountBadge({ count, className }: { readonly count: number; readonly className?: string }) {
+  return (
+    <span
+      className={cn('flex h-4 min-w-4 items-center justify-center rounded-full bg-red-600 px-1 text-[10px] font-bold leading-none text-white', className)}
+      data-notification-badge
+    >
+      {badgeCount(count)}
+    </span>
+  );
+}
+
+const TAB_TRIGGER =
+  'flex flex-1 items-center justify-center gap-1.5 rounded-md px-2 py-1 text-sm font-medium text-muted outline-none transition focus-visible:ring-2 focus-visible:ring-ocean/60 data-[state=active]:bg-surface data-[state=active]:text-foreground data-[state=active]:shadow-sm';
+
+const FOOTER_BUTTON =
+  'inline-flex h-8 items-center justify-center rounded-md px-3 text-sm font-medium outline-none transition focus-visible:ring-2 focus-visible:ring-offset-1 focus-visible:ring-offset-sidebar active:scale-95 disabled:pointer-events-none disabled:opacity-50';
+
+/** The header's bell: the messages for the interface language, their marks and the full view. */
+export function NotificationBell() {
+  const { t } = useTranslation();
+  const { webTranslation } = useLanguage();
+  const stored = useStoredNotifications();
+  const [open, setOpen] = useState(false);
+  const [tab, setTab] = useState<Tab>('all');
+  const [search, setSearch] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [question, setQuestion] = useState<Question | null>(null);
+  const [viewed, setViewed] = useState<NotificationRecord | null>(null);
+  const quietSearch = useDebouncedValue(search, SEARCH_QUIET_MS);
+
+  // The counts are those of the listed records; the bulk operations act on every stored one.
+  const listed = useMemo(() => notificationsFor(stored, webTranslation), [stored, webTranslation]);
+  const unreadCount = listed.filter(isUnread).length;
+  const anyNotDeleted = listed.some((record) => !isDeleted(record));
+  const shown = useMemo(() => recordsShown(listed, tab, quietSearch), [listed, tab, quietSearch]);
+
+  const ask = (next: Question) => {
+    setOpen(false);
+    setQuestion(next);
+  };
+
+  const run = async (chosen: Question) => {
+    const bulk = chosen.kind === 'read_all' || chosen.kind === 'delete_all';
+    if (bulk) setBusy(true);
+    try {
+      await Promise.resolve().then(() => answer(chosen));
+    } catch (error) {
+      console.error(ERROR_LOGS[chosen.kind], error);
+    } finally {
+      if (bulk) setBusy(false);
+    }
+  };
+
+  const view = (record: NotificationRecord) => {
+    setOpen(false);
+    markRead(record.id);
+    setViewed(record);
+  };
+
+  const label = `${t('notification.notifications')} (${unreadCount} ${t('notification.unread')})`;
+  return (
+    <>
+      <Popover.Root open={open} onOpenChange={setOpen}>
+        <Popover.Trigger asChild>
+          <IconButton label={label} className={cn(HEADER_ICON_BUTTON, 'relative rounded-full')} data-notification-bell>
+            <Bell className="size-5" />
+            {unreadCount > 0 && <CountBadge count={unreadCount} className="absolute -right-0.5 -top-0.5 ring-2 ring-indigo" />}
+          </IconButton>
+        </Popover.Trigger>
+        <Popover.Portal>
+          <Popover.Content
+            align="end"
+            sideOffset={8}
+            collisionPadding={8}
+            className="z-40 flex w-[min(26rem,calc(100vw-1rem))] flex-col gap-2 rounded-xl border-2 border-line/70 bg-sidebar p-3 text-foreground shadow-2xl outline-none"
+            data-notification-panel
+          >
+            <h2 className="px-1 text-sm font-semibold text-indigo dark:text-white">{t('notification.notifications')}</h2>
+            <Tabs.Root value={tab} onValueChange={(value) => setTab(value as Tab)} className="flex flex-col gap-2">
+              <Tabs.List className="flex gap-1 rounded-lg bg-ocean/10 p-1 dark:bg-white/10">
+                <Tabs.Trigger value="all" className={TAB_TRIGGER}>
+                  {t('notification.all')}
+                </Tabs.Trigger>
+                <Tabs.Trigger value="unread" className={TAB_TRIGGER}>
+                  {t('notification.unread')}
+                  {unreadCount > 0 && <CountBadge count={unreadCount} />}
+                </Tabs.Trigger>
+                <Tabs.Trigger value="deleted" className={TAB_TRIGGER}>
+                  {t('notification.deleted')}
+                </Tabs.Trigger>
+              </Tabs.List>
+              <SearchField look="compact" value={search} onValueChange={setSearch} label={t('button.search')} disabled={busy} />
+              <Tabs.Content value={tab} className="outline-none">
+                {shown.length === 0 ? (
+                  <p className="px-2 py-6 text-center text-sm text-muted">{t('notification.no_notification')}</p>
+                ) : (
+                  <ul className="-mx-1 max-h-[400px] overflow-y-auto px-1" data-notification-list>
+                    {shown.map((record) => (
+                      <NotificationItem
+                        key={String(record.id)}
+                        record={record}
+                        busy={busy}
+                        onView={view}
+                        onMarkRead={(item) => ask({ kind: 'read', record: item })}
+                        onDelete={(item) => ask({ kind: 'delete', record: item })}
+                      />
+                    ))}
+                  </ul>
+                )}
+              </Tabs.Content>
+            </Tabs.Root>
+            <div className="flex justify-between gap-2 border-t border-line/30 pt-2">
+              <button
+                type="button"
+                disabled={busy || unreadCount === 0}
+                onClick={() => ask({ kind: 'read_all' })}
+                className={cn(FOOTER_BUTTON, 'bg-indigo text-white hover:bg-indigo/90 focus-visible:ring-ocean dark:bg-white dark:text-indigo')}
+                data-notification-read-all
+              >
+                {t('notification.read_all')}
+              </button>
+              <button
+                type="button"
+                disabled={busy || !anyNotDeleted}
+                onClick={() => ask({ kind: 'delete_all' })}
+                className={cn(FOOTER_BUTTON, 'bg-red-600 text-white hover:bg-red-700 focus-visible:ring-red-600')}
+                data-notification-delete-all
+              >
+                {t('notification.delete_all')}
+              </button>
+            </div>
+          </Popover.Content>
+        </Popover.Portal>
+      </Popover.Root>
+      <ConfirmDialog
+        open={question !== null}
+        onOpenChange={(isOpen) => !isOpen && setQuestion(null)}
+        message={t('button.confirm_action')}
+        closeOnly={false}
+        onConfirm={() => question && void run(question)}
+      />
+      <ConfirmDialog
+        open={viewed !== null}
+        onOpenChange={(isOpen) => !isOpen && setViewed(null)}
+        message={viewed ? contentOf(viewed) : ''}
+        closeOnly={!viewed?.url}
+        onConfirm={() => {
+          if (isWebAddress(viewed?.url)) void openLink(viewed.url);
+        }}
+      />
+    </>
+  );
+}
