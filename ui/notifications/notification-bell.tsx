@@ -33,14 +33,15 @@ const TABS = {
 } as const;
 type Tab = keyof typeof TABS;
 
-/** "99+" above 99: the badge stays a badge. */
+/** The bell's badge: "99+" above 99, so it stays a badge; the unread tab has room for the number. */
 export const badgeCount = (count: number) => (count > 99 ? '99+' : String(count));
 
 /** The records of one tab whose text holds the search, in any case; a record without content never shows. */
 export function recordsShown(records: readonly NotificationRecord[], tab: Tab, search: string): NotificationRecord[] {
   const wanted = search.toLowerCase();
   return records.filter(
-    (record) => TABS[tab](record) && typeof record.content === 'string' && messageText(record.content).toLowerCase().includes(wanted),
+    (record) =>
+      TABS[tab](record) && typeof record.content === 'string' && (wanted === '' || messageText(record.content).toLowerCase().includes(wanted)),
   );
 }
 
@@ -76,13 +77,13 @@ function answer(question: Question) {
   }
 }
 
-function CountBadge({ count, className }: { readonly count: number; readonly className?: string }) {
+function CountBadge({ text, className }: { readonly text: string; readonly className?: string }) {
   return (
     <span
       className={cn('flex h-4 min-w-4 items-center justify-center rounded-full bg-red-600 px-1 text-[10px] font-bold leading-none text-white', className)}
       data-notification-badge
     >
-      {badgeCount(count)}
+      {text}
     </span>
   );
 }
@@ -101,7 +102,6 @@ export function NotificationBell() {
   const [open, setOpen] = useState(false);
   const [tab, setTab] = useState<Tab>('all');
   const [search, setSearch] = useState('');
-  const [busy, setBusy] = useState(false);
   const [question, setQuestion] = useState<Question | null>(null);
   const [viewed, setViewed] = useState<NotificationRecord | null>(null);
   const quietSearch = useDebouncedValue(search, SEARCH_QUIET_MS);
@@ -117,15 +117,12 @@ export function NotificationBell() {
     setQuestion(next);
   };
 
-  const run = async (chosen: Question) => {
-    const bulk = chosen.kind === 'read_all' || chosen.kind === 'delete_all';
-    if (bulk) setBusy(true);
+  // The operations are synchronous writes to local storage: nothing can be pressed while one runs.
+  const run = (chosen: Question) => {
     try {
-      await Promise.resolve().then(() => answer(chosen));
+      answer(chosen);
     } catch (error) {
       console.error(ERROR_LOGS[chosen.kind], error);
-    } finally {
-      if (bulk) setBusy(false);
     }
   };
 
@@ -142,7 +139,7 @@ export function NotificationBell() {
         <Popover.Trigger asChild>
           <IconButton label={label} className={cn(HEADER_ICON_BUTTON, 'relative rounded-full')} data-notification-bell>
             <Bell className="size-5" />
-            {unreadCount > 0 && <CountBadge count={unreadCount} className="absolute -right-0.5 -top-0.5 ring-2 ring-indigo" />}
+            {unreadCount > 0 && <CountBadge text={badgeCount(unreadCount)} className="absolute -right-0.5 -top-0.5 ring-2 ring-indigo" />}
           </IconButton>
         </Popover.Trigger>
         <Popover.Portal>
@@ -161,13 +158,13 @@ export function NotificationBell() {
                 </Tabs.Trigger>
                 <Tabs.Trigger value="unread" className={TAB_TRIGGER}>
                   {t('notification.unread')}
-                  {unreadCount > 0 && <CountBadge count={unreadCount} />}
+                  {unreadCount > 0 && <CountBadge text={String(unreadCount)} />}
                 </Tabs.Trigger>
                 <Tabs.Trigger value="deleted" className={TAB_TRIGGER}>
                   {t('notification.deleted')}
                 </Tabs.Trigger>
               </Tabs.List>
-              <SearchField look="compact" value={search} onValueChange={setSearch} label={t('button.search')} disabled={busy} />
+              <SearchField look="compact" value={search} onValueChange={setSearch} label={t('button.search')} />
               <Tabs.Content value={tab} className="outline-none">
                 {shown.length === 0 ? (
                   <p className="px-2 py-6 text-center text-sm text-muted">{t('notification.no_notification')}</p>
@@ -177,7 +174,6 @@ export function NotificationBell() {
                       <NotificationItem
                         key={String(record.id)}
                         record={record}
-                        busy={busy}
                         onView={view}
                         onMarkRead={(item) => ask({ kind: 'read', record: item })}
                         onDelete={(item) => ask({ kind: 'delete', record: item })}
@@ -190,7 +186,7 @@ export function NotificationBell() {
             <div className="flex justify-between gap-2 border-t border-line/30 pt-2">
               <button
                 type="button"
-                disabled={busy || unreadCount === 0}
+                disabled={unreadCount === 0}
                 onClick={() => ask({ kind: 'read_all' })}
                 className={cn(FOOTER_BUTTON, 'bg-indigo text-white hover:bg-indigo/90 focus-visible:ring-ocean dark:bg-white dark:text-indigo')}
                 data-notification-read-all
@@ -199,7 +195,7 @@ export function NotificationBell() {
               </button>
               <button
                 type="button"
-                disabled={busy || !anyNotDeleted}
+                disabled={!anyNotDeleted}
                 onClick={() => ask({ kind: 'delete_all' })}
                 className={cn(FOOTER_BUTTON, 'bg-red-600 text-white hover:bg-red-700 focus-visible:ring-red-600')}
                 data-notification-delete-all
@@ -215,7 +211,7 @@ export function NotificationBell() {
         onOpenChange={(isOpen) => !isOpen && setQuestion(null)}
         message={t('button.confirm_action')}
         closeOnly={false}
-        onConfirm={() => question && void run(question)}
+        onConfirm={() => question && run(question)}
       />
       <ConfirmDialog
         open={viewed !== null}

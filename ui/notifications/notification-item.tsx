@@ -19,28 +19,29 @@ export function messageDate(updatedAt: unknown): string {
 
 export const contentOf = (record: NotificationRecord): string => (typeof record.content === 'string' ? record.content : '');
 
+// Rendered only while the tooltip shows.
+function WholeText({ content }: { readonly content: string }) {
+  return <span className="block max-w-xs whitespace-pre-line break-words">{messageText(content)}</span>;
+}
+
 interface NotificationItemProps {
   readonly record: NotificationRecord;
-  /** a bulk action runs: every button holds still */
-  readonly busy: boolean;
   readonly onView: (record: NotificationRecord) => void;
   readonly onMarkRead: (record: NotificationRecord) => void;
   readonly onDelete: (record: NotificationRecord) => void;
 }
 
-export function NotificationItem({ record, busy, onView, onMarkRead, onDelete }: NotificationItemProps) {
+export function NotificationItem({ record, onView, onMarkRead, onDelete }: NotificationItemProps) {
   const { t } = useTranslation();
   const content = contentOf(record);
   const preview = useMemo(() => previewHtml(content), [content]);
-  const text = useMemo(() => messageText(content), [content]);
   const unread = isUnread(record);
   return (
     <li className="flex items-center gap-1 rounded-lg px-2 py-1.5 hover:bg-ocean/10 dark:hover:bg-white/5" data-notification={String(record.id)}>
       <div className="flex min-w-0 flex-1 flex-col gap-0.5">
-        <Tooltip content={<span className="block max-w-xs whitespace-pre-line break-words">{text}</span>} side="left">
+        <Tooltip content={<WholeText content={content} />} side="left">
           <button
             type="button"
-            disabled={busy}
             onClick={() => onView(record)}
             dir="auto"
             className={cn(
@@ -56,13 +57,12 @@ export function NotificationItem({ record, busy, onView, onMarkRead, onDelete }:
           {messageDate(record.updated_at)}
         </span>
       </div>
-      <IconButton label={t('notification.see')} disabled={busy} onClick={() => onView(record)} className={cn(ROUND_ICON_BUTTON, 'text-accent')} data-notification-see>
+      <IconButton label={t('notification.see')} onClick={() => onView(record)} className={cn(ROUND_ICON_BUTTON, 'text-accent')} data-notification-see>
         <Eye className="size-4" />
       </IconButton>
       {unread && (
         <IconButton
           label={t('notification.make_as_read')}
-          disabled={busy}
           onClick={() => onMarkRead(record)}
           className={cn(ROUND_ICON_BUTTON, 'text-accent')}
           data-notification-read
@@ -73,7 +73,6 @@ export function NotificationItem({ record, busy, onView, onMarkRead, onDelete }:
       {!isDeleted(record) && (
         <IconButton
           label={t('notification.deleted')}
-          disabled={busy}
           onClick={() => onDelete(record)}
           className={cn(ROUND_ICON_BUTTON, 'text-red-600 hover:bg-red-600/10 dark:text-red-400')}
           data-notification-delete
