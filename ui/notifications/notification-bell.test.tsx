@@ -45,7 +45,8 @@ const answerDialog = async (name: string) => fireEvent.click(within(await screen
 
 describe('the bell', () => {
   it('counts the unread messages of the interface language in its name and badge, "99+" above 99', async () => {
-    const many = Array.from({ length: 150 }, (_, index) => message(index + 1));
+    // Without content they count but do not show, which keeps 150 items out of the list.
+    const many = Array.from({ length: 150 }, (_, index) => message(index + 1, { content: undefined }));
     renderBell([...many, message(900, { read_at: READ }), message(901, { web_translation: 'en' })]);
     expect(bell().getAttribute('aria-label')).toBe('Notifications (150 non lu)');
     expect(bellBadge()).toBe('99+');

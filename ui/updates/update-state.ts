@@ -80,13 +80,18 @@ export function useUpdateState() {
     [change],
   );
 
-  const check = useCallback(() => {
+  // While the package downloads and installs, the status stays with the installation: a check
+  // would show the install button again beside it.
+  const installing = useRef(false);
+  const check = useCallback(async () => {
+    if (installing.current) return;
     change({ updateStatus: 'checking' });
-    return askHost();
+    await askHost();
   }, [change, askHost]);
 
   const install = useCallback(async () => {
-    if (!held.current) return;
+    if (!held.current || installing.current) return;
+    installing.current = true;
     change({ updateStatus: 'downloading', progress: 0 });
     let downloaded = 0;
     let total = 0;
@@ -103,6 +108,7 @@ export function useUpdateState() {
       await invoke('process|restart');
     } catch (error) {
       console.error('updater logs', error);
+      installing.current = false;
       change({ error: installErrorText(error), updateStatus: 'error' });
     } finally {
       unlisten?.();
