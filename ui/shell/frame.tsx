@@ -1,4 +1,7 @@
+import { useEffect } from 'react';
 import { Outlet, useLocation } from 'react-router';
+import { useLanguage } from '../i18n/language-provider';
+import { fetchNotifications } from '../notifications/fetch-notifications';
 import { AppHeader } from './app-header';
 import { AppSidebar } from './app-sidebar';
 import { SidebarLayout } from './sidebar';
@@ -9,6 +12,11 @@ const MAIN_CONTENT = 'main-content';
 // Every page but the landing page sits beside the sidebar, under the header.
 export function Frame() {
   const { pathname } = useLocation();
+  const { lng } = useLanguage();
+  // Until the start-up checks scan the installed languages: the current one's messages.
+  useEffect(() => {
+    void fetchNotifications([lng]);
+  }, [lng]);
   if (pathname === '/landing') return <Outlet />;
   return (
     <SidebarLayout>
