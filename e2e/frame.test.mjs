@@ -119,8 +119,10 @@ describe('the interface on a wide screen', () => {
       await waitForPath(page, route);
       await waitForPage(page);
     }
+    // Without a content API or update server to reach, the background checks fail and say so.
+    const offlineChecks = /^error: (checking for updates error from server|Erreur lors du chargement des notifications)/;
     assert.deepEqual(
-      messages.filter((message) => /security policy|refused to|pageerror|^error/i.test(message)),
+      messages.filter((message) => /security policy|refused to|pageerror|^error/i.test(message) && !offlineChecks.test(message)),
       [],
     );
     // The policy holds: a script written into the page does not run.

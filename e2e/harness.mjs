@@ -325,6 +325,8 @@ async function waitForDevTools(browserURL, deadline, hasExited) {
 /**
  * @typedef {object} ContentServer
  * @property {string} api the content API, for `--content-api`
+ * @property {string} folder the content folder, read by the server on each request (a test may
+ *   write its `messages.json` there)
  * @property {string} media the base of the sample media ("http://127.0.0.1:<port>/media"), the
  *   one the shipped databases and the generated ones name
  * @property {(relativePath: string, pace: { chunk?: number, delayMs: number }) => Promise<void>} paceMedia
@@ -397,7 +399,7 @@ export async function serveContent(languages) {
       if (answer.status !== 204) throw new Error(`no pace for ${relativePath}: ${answer.status} ${await answer.text()}`);
     };
     const longRecording = (/** @type {number} */ mebibytes) => `${media}/large/${mebibytes}.mp3`;
-    return { api: `${api}/api`, media, paceMedia, longRecording, stop };
+    return { api: `${api}/api`, folder: content, media, paceMedia, longRecording, stop };
   } catch (error) {
     await stop();
     throw error;
