@@ -1,10 +1,9 @@
-import * as Popover from '@radix-ui/react-popover';
 import * as Tabs from '@radix-ui/react-tabs';
 import { Bell } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '../components/cn';
-import { HEADER_ICON_BUTTON, IconButton } from '../components/icon-button';
+import { CountBadge, HeaderPopover } from '../components/header-popover';
 import { useDebouncedValue } from '../components/lists/use-debounced-value';
 import { SearchField } from '../components/search-field';
 import { openLink } from '../host/link-opener';
@@ -77,17 +76,6 @@ function answer(question: Question) {
   }
 }
 
-function CountBadge({ text, className }: { readonly text: string; readonly className?: string }) {
-  return (
-    <span
-      className={cn('flex h-4 min-w-4 items-center justify-center rounded-full bg-red-600 px-1 text-[10px] font-bold leading-none text-white', className)}
-      data-notification-badge
-    >
-      {text}
-    </span>
-  );
-}
-
 const TAB_TRIGGER =
   'flex flex-1 items-center justify-center gap-1.5 rounded-md px-2 py-1 text-sm font-medium text-muted outline-none transition focus-visible:ring-2 focus-visible:ring-ocean/60 data-[state=active]:bg-surface data-[state=active]:text-foreground data-[state=active]:shadow-sm';
 
@@ -135,77 +123,71 @@ export function NotificationBell() {
   const label = `${t('notification.notifications')} (${unreadCount} ${t('notification.unread')})`;
   return (
     <>
-      <Popover.Root open={open} onOpenChange={setOpen}>
-        <Popover.Trigger asChild>
-          <IconButton label={label} className={cn(HEADER_ICON_BUTTON, 'relative rounded-full')} data-notification-bell>
-            <Bell className="size-5" />
-            {unreadCount > 0 && <CountBadge text={badgeCount(unreadCount)} className="absolute -right-0.5 -top-0.5 ring-2 ring-indigo" />}
-          </IconButton>
-        </Popover.Trigger>
-        <Popover.Portal>
-          <Popover.Content
-            align="end"
-            sideOffset={8}
-            collisionPadding={8}
-            className="z-40 flex w-[min(26rem,calc(100vw-1rem))] flex-col gap-2 rounded-xl border-2 border-line/70 bg-sidebar p-3 text-foreground shadow-2xl outline-none"
-            data-notification-panel
+      <HeaderPopover
+        label={label}
+        icon={<Bell className="size-5" />}
+        badge={unreadCount > 0 ? badgeCount(unreadCount) : undefined}
+        open={open}
+        onOpenChange={setOpen}
+        buttonData={{ 'data-notification-bell': true }}
+        badgeData={{ 'data-notification-badge': true }}
+        panelData={{ 'data-notification-panel': true }}
+        panelClassName="w-[min(26rem,calc(100vw-1rem))] gap-2 p-3"
+      >
+        <h2 className="px-1 text-sm font-semibold text-indigo dark:text-white">{t('notification.notifications')}</h2>
+        <Tabs.Root value={tab} onValueChange={(value) => setTab(value as Tab)} className="flex flex-col gap-2">
+          <Tabs.List className="flex gap-1 rounded-lg bg-ocean/10 p-1 dark:bg-white/10">
+            <Tabs.Trigger value="all" className={TAB_TRIGGER}>
+              {t('notification.all')}
+            </Tabs.Trigger>
+            <Tabs.Trigger value="unread" className={TAB_TRIGGER}>
+              {t('notification.unread')}
+              {unreadCount > 0 && <CountBadge data-notification-badge>{unreadCount}</CountBadge>}
+            </Tabs.Trigger>
+            <Tabs.Trigger value="deleted" className={TAB_TRIGGER}>
+              {t('notification.deleted')}
+            </Tabs.Trigger>
+          </Tabs.List>
+          <SearchField look="compact" value={search} onValueChange={setSearch} label={t('button.search')} />
+          <Tabs.Content value={tab} className="outline-none">
+            {shown.length === 0 ? (
+              <p className="px-2 py-6 text-center text-sm text-muted">{t('notification.no_notification')}</p>
+            ) : (
+              <ul className="-mx-1 max-h-[400px] overflow-y-auto px-1" data-notification-list>
+                {shown.map((record) => (
+                  <NotificationItem
+                    key={String(record.id)}
+                    record={record}
+                    onView={view}
+                    onMarkRead={(item) => ask({ kind: 'read', record: item })}
+                    onDelete={(item) => ask({ kind: 'delete', record: item })}
+                  />
+                ))}
+              </ul>
+            )}
+          </Tabs.Content>
+        </Tabs.Root>
+        <div className="flex justify-between gap-2 border-t border-line/30 pt-2">
+          <button
+            type="button"
+            disabled={unreadCount === 0}
+            onClick={() => ask({ kind: 'read_all' })}
+            className={cn(FOOTER_BUTTON, 'bg-indigo text-white hover:bg-indigo/90 focus-visible:ring-ocean dark:bg-white dark:text-indigo')}
+            data-notification-read-all
           >
-            <h2 className="px-1 text-sm font-semibold text-indigo dark:text-white">{t('notification.notifications')}</h2>
-            <Tabs.Root value={tab} onValueChange={(value) => setTab(value as Tab)} className="flex flex-col gap-2">
-              <Tabs.List className="flex gap-1 rounded-lg bg-ocean/10 p-1 dark:bg-white/10">
-                <Tabs.Trigger value="all" className={TAB_TRIGGER}>
-                  {t('notification.all')}
-                </Tabs.Trigger>
-                <Tabs.Trigger value="unread" className={TAB_TRIGGER}>
-                  {t('notification.unread')}
-                  {unreadCount > 0 && <CountBadge text={String(unreadCount)} />}
-                </Tabs.Trigger>
-                <Tabs.Trigger value="deleted" className={TAB_TRIGGER}>
-                  {t('notification.deleted')}
-                </Tabs.Trigger>
-              </Tabs.List>
-              <SearchField look="compact" value={search} onValueChange={setSearch} label={t('button.search')} />
-              <Tabs.Content value={tab} className="outline-none">
-                {shown.length === 0 ? (
-                  <p className="px-2 py-6 text-center text-sm text-muted">{t('notification.no_notification')}</p>
-                ) : (
-                  <ul className="-mx-1 max-h-[400px] overflow-y-auto px-1" data-notification-list>
-                    {shown.map((record) => (
-                      <NotificationItem
-                        key={String(record.id)}
-                        record={record}
-                        onView={view}
-                        onMarkRead={(item) => ask({ kind: 'read', record: item })}
-                        onDelete={(item) => ask({ kind: 'delete', record: item })}
-                      />
-                    ))}
-                  </ul>
-                )}
-              </Tabs.Content>
-            </Tabs.Root>
-            <div className="flex justify-between gap-2 border-t border-line/30 pt-2">
-              <button
-                type="button"
-                disabled={unreadCount === 0}
-                onClick={() => ask({ kind: 'read_all' })}
-                className={cn(FOOTER_BUTTON, 'bg-indigo text-white hover:bg-indigo/90 focus-visible:ring-ocean dark:bg-white dark:text-indigo')}
-                data-notification-read-all
-              >
-                {t('notification.read_all')}
-              </button>
-              <button
-                type="button"
-                disabled={!anyNotDeleted}
-                onClick={() => ask({ kind: 'delete_all' })}
-                className={cn(FOOTER_BUTTON, 'bg-red-600 text-white hover:bg-red-700 focus-visible:ring-red-600')}
-                data-notification-delete-all
-              >
-                {t('notification.delete_all')}
-              </button>
-            </div>
-          </Popover.Content>
-        </Popover.Portal>
-      </Popover.Root>
+            {t('notification.read_all')}
+          </button>
+          <button
+            type="button"
+            disabled={!anyNotDeleted}
+            onClick={() => ask({ kind: 'delete_all' })}
+            className={cn(FOOTER_BUTTON, 'bg-red-600 text-white hover:bg-red-700 focus-visible:ring-red-600')}
+            data-notification-delete-all
+          >
+            {t('notification.delete_all')}
+          </button>
+        </div>
+      </HeaderPopover>
       <ConfirmDialog
         open={question !== null}
         onOpenChange={(isOpen) => !isOpen && setQuestion(null)}

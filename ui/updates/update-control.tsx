@@ -1,9 +1,7 @@
-import * as Popover from '@radix-ui/react-popover';
 import { RefreshCw } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { cn } from '../components/cn';
-import { HEADER_ICON_BUTTON, IconButton } from '../components/icon-button';
+import { HeaderPopover } from '../components/header-popover';
 import { ProgressBar } from '../components/progress-bar';
 import { invoke } from '../host/bridge';
 import { ConfirmDialog } from '../shell/confirm-dialog';
@@ -43,56 +41,41 @@ export function UpdateControl() {
   return (
     <>
       {update?.version && (
-        <Popover.Root open={open} onOpenChange={setOpen}>
-          <Popover.Trigger asChild>
-            <IconButton
-              label={t('home.update_button_message')}
-              onClick={() => void check()}
-              className={cn(HEADER_ICON_BUTTON, 'relative rounded-full')}
-              data-update-button
+        <HeaderPopover
+          label={t('home.update_button_message')}
+          icon={<RefreshCw className="size-5" />}
+          badge="1"
+          open={open}
+          onOpenChange={setOpen}
+          onPress={() => void check()}
+          buttonData={{ 'data-update-button': true }}
+          badgeData={{ 'data-update-badge': true }}
+          panelData={{ 'data-update-panel': true }}
+          panelClassName="w-[min(22rem,calc(100vw-1rem))] gap-3 p-4"
+        >
+          <p className="text-xl font-semibold text-indigo dark:text-white" data-update-version>
+            {productName} v{update.version}
+          </p>
+          {updateStatus === 'downloading' && (
+            <ProgressBar value={progressBarValue(progress)} label={t('update.downloading')} className="h-3 flex-none" />
+          )}
+          {updateStatus === 'idle' && (
+            <button
+              type="button"
+              onClick={askToInstall}
+              className="inline-flex h-9 items-center justify-center gap-2 self-start rounded-md bg-red-600 px-4 text-sm font-medium text-white outline-none transition hover:bg-red-700 focus-visible:ring-2 focus-visible:ring-red-600 focus-visible:ring-offset-2 focus-visible:ring-offset-sidebar active:scale-95"
+              data-update-install
             >
-              <RefreshCw className="size-5" />
-              <span
-                className="absolute -right-0.5 -top-0.5 flex h-4 min-w-4 items-center justify-center rounded-full bg-red-600 px-1 text-[10px] font-bold leading-none text-white ring-2 ring-indigo"
-                data-update-badge
-              >
-                1
-              </span>
-            </IconButton>
-          </Popover.Trigger>
-          <Popover.Portal>
-            <Popover.Content
-              align="end"
-              sideOffset={8}
-              collisionPadding={8}
-              className="z-40 flex w-[min(22rem,calc(100vw-1rem))] flex-col gap-3 rounded-xl border-2 border-line/70 bg-sidebar p-4 text-foreground shadow-2xl outline-none"
-              data-update-panel
-            >
-              <p className="text-xl font-semibold text-indigo dark:text-white" data-update-version>
-                {productName} v{update.version}
-              </p>
-              {updateStatus === 'downloading' && (
-                <ProgressBar value={progressBarValue(progress)} label={t('update.downloading')} className="h-3 flex-none" />
-              )}
-              {updateStatus === 'idle' && (
-                <button
-                  type="button"
-                  onClick={askToInstall}
-                  className="inline-flex h-9 items-center justify-center gap-2 self-start rounded-md bg-red-600 px-4 text-sm font-medium text-white outline-none transition hover:bg-red-700 focus-visible:ring-2 focus-visible:ring-red-600 focus-visible:ring-offset-2 focus-visible:ring-offset-sidebar active:scale-95"
-                  data-update-install
-                >
-                  <RefreshCw aria-hidden className="size-4" />
-                  {t('update.install')}
-                </button>
-              )}
-              {error !== null && (
-                <p className="whitespace-pre-wrap break-words text-sm text-red-600 dark:text-red-400" data-update-error>
-                  ⚠️ {error}
-                </p>
-              )}
-            </Popover.Content>
-          </Popover.Portal>
-        </Popover.Root>
+              <RefreshCw aria-hidden className="size-4" />
+              {t('update.install')}
+            </button>
+          )}
+          {error !== null && (
+            <p className="whitespace-pre-wrap break-words text-sm text-red-600 dark:text-red-400" data-update-error>
+              ⚠️ {error}
+            </p>
+          )}
+        </HeaderPopover>
       )}
       <ConfirmDialog
         open={confirming}
