@@ -35,6 +35,8 @@ const record = (id, langue, audience, content, date, url = null) => ({
   updated_at: date,
 });
 
+const HYMNS_ADDED = '<p>Douze chants dans le nouvel album — <em>twelve songs in the new hymn album</em></p>';
+
 const MESSAGES = [
   record(201, 'fr-fr', 'fr', '<p>Bienvenue dans <strong>Prophet Tobrenn</strong> : toutes les prédications se lisent hors connexion.</p>', '2025-03-10T09:30:00.000Z'),
   record(202, 'fr-fr', 'fr', '<p>Une question ? Écrivez à support@prophettobrenn.org ou lisez la page d’aide.</p>', '2025-03-08T14:00:00.000Z', 'https://prophettobrenn.org/aide'),
@@ -228,7 +230,7 @@ describe('notifications', () => {
     const changed = new Set([201, 202, 203, 205, 206]);
     const edited = MESSAGES.map((message) =>
       changed.has(message.id) ? { ...message, content: `<p>Modifié : ${message.id}</p>`, updated_at: '2025-04-01T00:00:00.000Z' } : message,
-    );
+    ).map((message) => (message.id === 203 ? { ...message, content: HYMNS_ADDED } : message));
     const added = record(208, 'common', 'fr', '<p>Un nouveau message pour les lecteurs francophones.</p>', '2025-04-02T00:00:00.000Z');
     await publish(program.content().folder, [...edited, added]);
 
@@ -236,7 +238,7 @@ describe('notifications', () => {
     await waitForBell(page, 'Notifications (3 unread)');
     const after = await stored(page);
     for (const id of [201, 202, 205, 206]) assert.deepEqual(after[id], before[id], `message ${id}, marked here, is as it was`);
-    assert.deepEqual(after[203], { content: '<p>Modifié : 203</p>', read: false, deleted: false });
+    assert.deepEqual(after[203], { content: HYMNS_ADDED, read: false, deleted: false });
     assert.deepEqual(after[208], { content: added.content, read: false, deleted: false });
 
     await openPanel(page);

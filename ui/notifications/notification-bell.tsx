@@ -76,6 +76,11 @@ function answer(question: Question) {
   }
 }
 
+// The unread tab shares its text with the bell's name ("3 unread"); as a tab it starts upper case.
+function TabLabel({ children }: { readonly children: string }) {
+  return <span className="inline-block first-letter:uppercase">{children}</span>;
+}
+
 const TAB_TRIGGER =
   'flex flex-1 items-center justify-center gap-1.5 rounded-md px-2 py-1 text-sm font-medium text-muted outline-none transition focus-visible:ring-2 focus-visible:ring-ocean/60 data-[state=active]:bg-surface data-[state=active]:text-foreground data-[state=active]:shadow-sm';
 
@@ -132,20 +137,20 @@ export function NotificationBell() {
         buttonData={{ 'data-notification-bell': true }}
         badgeData={{ 'data-notification-badge': true }}
         panelData={{ 'data-notification-panel': true }}
-        panelClassName="w-[min(26rem,calc(100vw-1rem))] gap-2 p-3"
+        panelClassName="w-[min(28rem,calc(100vw-1rem))] gap-2 p-3"
       >
         <h2 className="px-1 text-sm font-semibold text-indigo dark:text-white">{t('notification.notifications')}</h2>
         <Tabs.Root value={tab} onValueChange={(value) => setTab(value as Tab)} className="flex flex-col gap-2">
           <Tabs.List className="flex gap-1 rounded-lg bg-ocean/10 p-1 dark:bg-white/10">
             <Tabs.Trigger value="all" className={TAB_TRIGGER}>
-              {t('notification.all')}
+              <TabLabel>{t('notification.all')}</TabLabel>
             </Tabs.Trigger>
             <Tabs.Trigger value="unread" className={TAB_TRIGGER}>
-              {t('notification.unread')}
+              <TabLabel>{t('notification.unread')}</TabLabel>
               {unreadCount > 0 && <CountBadge data-notification-badge>{unreadCount}</CountBadge>}
             </Tabs.Trigger>
             <Tabs.Trigger value="deleted" className={TAB_TRIGGER}>
-              {t('notification.deleted')}
+              <TabLabel>{t('notification.deleted')}</TabLabel>
             </Tabs.Trigger>
           </Tabs.List>
           <SearchField look="compact" value={search} onValueChange={setSearch} label={t('button.search')} />

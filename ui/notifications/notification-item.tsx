@@ -17,6 +17,9 @@ export function messageDate(updatedAt: unknown): string {
   return typeof updatedAt === 'string' ? updatedAt : '';
 }
 
+// The preview takes the item's whole width; the date and the buttons share the line below.
+const ITEM_BUTTON = cn(ROUND_ICON_BUTTON, 'size-7');
+
 export const contentOf = (record: NotificationRecord): string => (typeof record.content === 'string' ? record.content : '');
 
 // Rendered only while the tooltip shows.
@@ -37,49 +40,49 @@ export function NotificationItem({ record, onView, onMarkRead, onDelete }: Notif
   const preview = useMemo(() => previewHtml(content), [content]);
   const unread = isUnread(record);
   return (
-    <li className="flex items-center gap-1 rounded-lg px-2 py-1.5 hover:bg-ocean/10 dark:hover:bg-white/5" data-notification={String(record.id)}>
-      <div className="flex min-w-0 flex-1 flex-col gap-0.5">
-        <Tooltip content={<WholeText content={content} />} side="left">
-          <button
-            type="button"
-            onClick={() => onView(record)}
-            dir="auto"
-            className={cn(
-              'truncate rounded text-left text-sm outline-none focus-visible:ring-2 focus-visible:ring-ocean/60',
-              unread ? 'font-bold text-foreground' : 'font-normal text-foreground/70',
-            )}
-            data-notification-preview
-            data-unread={unread || undefined}
-            dangerouslySetInnerHTML={{ __html: preview }}
-          />
-        </Tooltip>
-        <span className="text-xs tabular-nums text-muted" data-notification-date>
+    <li className="flex flex-col gap-0.5 rounded-lg px-2 py-1.5 hover:bg-ocean/10 dark:hover:bg-white/5" data-notification={String(record.id)}>
+      <Tooltip content={<WholeText content={content} />} side="left">
+        <button
+          type="button"
+          onClick={() => onView(record)}
+          dir="auto"
+          className={cn(
+            'truncate rounded text-left text-sm outline-none focus-visible:ring-2 focus-visible:ring-ocean/60',
+            unread ? 'font-bold text-foreground' : 'font-normal text-foreground/70',
+          )}
+          data-notification-preview
+          data-unread={unread || undefined}
+          dangerouslySetInnerHTML={{ __html: preview }}
+        />
+      </Tooltip>
+      <div className="flex items-center gap-1">
+        <span className="flex-1 text-xs tabular-nums text-muted" data-notification-date>
           {messageDate(record.updated_at)}
         </span>
+        <IconButton label={t('notification.see')} onClick={() => onView(record)} className={cn(ITEM_BUTTON, 'text-accent')} data-notification-see>
+          <Eye className="size-4" />
+        </IconButton>
+        {unread && (
+          <IconButton
+            label={t('notification.make_as_read')}
+            onClick={() => onMarkRead(record)}
+            className={cn(ITEM_BUTTON, 'text-accent')}
+            data-notification-read
+          >
+            <MailOpen className="size-4" />
+          </IconButton>
+        )}
+        {!isDeleted(record) && (
+          <IconButton
+            label={t('notification.deleted')}
+            onClick={() => onDelete(record)}
+            className={cn(ITEM_BUTTON, 'text-red-600 hover:bg-red-600/10 dark:text-red-400')}
+            data-notification-delete
+          >
+            <Trash2 className="size-4" />
+          </IconButton>
+        )}
       </div>
-      <IconButton label={t('notification.see')} onClick={() => onView(record)} className={cn(ROUND_ICON_BUTTON, 'text-accent')} data-notification-see>
-        <Eye className="size-4" />
-      </IconButton>
-      {unread && (
-        <IconButton
-          label={t('notification.make_as_read')}
-          onClick={() => onMarkRead(record)}
-          className={cn(ROUND_ICON_BUTTON, 'text-accent')}
-          data-notification-read
-        >
-          <MailOpen className="size-4" />
-        </IconButton>
-      )}
-      {!isDeleted(record) && (
-        <IconButton
-          label={t('notification.deleted')}
-          onClick={() => onDelete(record)}
-          className={cn(ROUND_ICON_BUTTON, 'text-red-600 hover:bg-red-600/10 dark:text-red-400')}
-          data-notification-delete
-        >
-          <Trash2 className="size-4" />
-        </IconButton>
-      )}
     </li>
   );
 }
