@@ -119,8 +119,10 @@ describe('the interface on a wide screen', () => {
       await waitForPath(page, route);
       await waitForPage(page);
     }
-    // Without a content API or update server to reach, the background checks fail and say so.
-    const offlineChecks = /^error: (checking for updates error from server|Erreur lors du chargement des notifications)/;
+    // Without a content API or update server to reach, the background checks fail and say so, and
+    // the engine reports the address it could not resolve.
+    const offlineChecks =
+      /^error: (checking for updates error from server|Erreur lors du chargement des notifications|Failed to load resource: net::ERR_NAME_NOT_RESOLVED)/;
     assert.deepEqual(
       messages.filter((message) => /security policy|refused to|pageerror|^error/i.test(message) && !offlineChecks.test(message)),
       [],
