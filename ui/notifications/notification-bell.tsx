@@ -119,9 +119,10 @@ export function NotificationBell() {
     }
   };
 
+  // Viewing marks read without asking.
   const view = (record: NotificationRecord) => {
     setOpen(false);
-    markRead(record.id);
+    run({ kind: 'read', record });
     setViewed(record);
   };
 
