@@ -138,7 +138,7 @@ describe('notifications', () => {
   const program = runningProgram({
     languages: [],
     env: { PATH: `${opener.folder}:${process.env.PATH}` },
-    prepare: (content) => publish(content.folder, MESSAGES),
+    prepare: (content) => publish(content.content, MESSAGES),
   });
   after(() => opener.remove());
 
@@ -232,7 +232,7 @@ describe('notifications', () => {
       changed.has(message.id) ? { ...message, content: `<p>Modifié : ${message.id}</p>`, updated_at: '2025-04-01T00:00:00.000Z' } : message,
     ).map((message) => (message.id === 203 ? { ...message, content: HYMNS_ADDED } : message));
     const added = record(208, 'common', 'fr', '<p>Un nouveau message pour les lecteurs francophones.</p>', '2025-04-02T00:00:00.000Z');
-    await publish(program.content().folder, [...edited, added]);
+    await publish(program.content().content, [...edited, added]);
 
     await switchLanguage(page, 'en-en');
     await waitForBell(page, 'Notifications (3 unread)');
