@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, describe, it } from 'node:test';
-import { click, screenshot, waitFor, waitForPath } from './harness.mjs';
+import { click, screenshot, waitFor } from './harness.mjs';
+import { answerDialog, CONFIRM_DIALOG, dialogButtons, openPanel, switchLanguage, toggleTheme } from './header-controls.mjs';
 import { pickLanguage } from './reader.mjs';
 import { runningProgram } from './suite.mjs';
 import { recordingOpener } from './system-opener.mjs';
@@ -16,7 +17,7 @@ import { recordingOpener } from './system-opener.mjs';
 const WAIT_MS = 15_000;
 const BELL = '[data-notification-bell]';
 const PANEL = '[data-notification-panel]';
-const DIALOG = '[data-confirm-dialog]';
+const BELL_PANEL = { button: BELL, panel: PANEL };
 
 const HOSTILE =
   '<p>Message piégé <script>window.__pwned = "script"</script><img src="x" onerror="window.__pwned = \'img\'">' +
@@ -57,19 +58,6 @@ const bellLabel = (page) => page.$eval(BELL, (bell) => bell.getAttribute('aria-l
 const waitForBell = (page, label) =>
   page.waitForFunction((selector, expected) => document.querySelector(selector)?.getAttribute('aria-label') === expected, { timeout: WAIT_MS }, BELL, label);
 
-/** @param {Page} page */
-async function openPanel(page) {
-  if (!(await page.$(PANEL))) await click(page, BELL);
-  return waitFor(page, PANEL);
-}
-
-/** @param {Page} page */
-async function closePanel(page) {
-  if (!(await page.$(PANEL))) return;
-  await page.keyboard.press('Escape');
-  await page.waitForFunction((selector) => !document.querySelector(selector), { timeout: WAIT_MS }, PANEL);
-}
-
 /** Chooses a tab of the open panel by its label. @param {Page} page @param {RegExp} label */
 async function chooseTab(page, label) {
   const tabs = await page.$$(`${PANEL} [role="tab"]`);
@@ -89,26 +77,6 @@ const listed = (page) => page.$$eval(`${PANEL} [data-notification]`, (items) => 
 /** @param {Page} page @param {number} id @param {string} part */
 const inItem = (page, id, part) => click(page, `${PANEL} [data-notification="${id}"] ${part}`);
 
-/** The labels of the open dialog's buttons. @param {Page} page */
-const dialogButtons = async (page) => {
-  await waitFor(page, DIALOG);
-  return page.$$eval(`${DIALOG} button`, (buttons) => buttons.map((button) => button.textContent));
-};
-
-/** Presses the open dialog's button `label` and waits until the dialog has gone. @param {Page} page @param {string} label */
-async function answer(page, label) {
-  await waitFor(page, DIALOG);
-  const buttons = await page.$$(`${DIALOG} button`);
-  for (const button of buttons) {
-    if ((await button.evaluate((node) => node.textContent)) === label) {
-      await button.click();
-      await page.waitForFunction((selector) => !document.querySelector(selector), { timeout: WAIT_MS }, DIALOG);
-      return;
-    }
-  }
-  throw new Error(`no button ${label} in the dialog`);
-}
-
 /** The stored records by id: content and marks. @param {Page} page */
 const stored = (page) =>
   page.evaluate(() =>
@@ -119,19 +87,6 @@ const stored = (page) =>
     ),
   );
 
-/** Opens the landing page from the frame and picks `lang`, which fetches again. @param {Page} page @param {string} lang */
-async function switchLanguage(page, lang) {
-  await closePanel(page);
-  await click(page, 'a[href="/landing"]');
-  await waitForPath(page, '/landing');
-  await pickLanguage(page, lang);
-}
-
-/** @param {Page} page */
-async function toggleTheme(page) {
-  await closePanel(page);
-  await click(page, '[data-theme-toggle]');
-}
 
 describe('notifications', () => {
   const opener = recordingOpener();
@@ -148,7 +103,7 @@ describe('notifications', () => {
     await waitForBell(page, 'Notifications (5 non lu)');
     assert.equal(await page.$eval(`${BELL} [data-notification-badge]`, (badge) => badge.textContent), '5');
 
-    await openPanel(page);
+    await openPanel(page, BELL_PANEL);
     assert.deepEqual(await listed(page), [201, 202, 203, 205, 206]);
     const previews = await page.$$eval(`${PANEL} [data-notification-preview]`, (nodes) => nodes.map((node) => node.textContent));
     assert.deepEqual(previews.slice(0, 2), [
@@ -165,19 +120,19 @@ describe('notifications', () => {
     assert.match(dates[0] ?? '', /^10 mars 2025,? (à )?\d\d:30$/);
     await screenshot(page, 'notifications-panel-light-fr');
 
-    await toggleTheme(page);
-    await openPanel(page);
+    await toggleTheme(page, BELL_PANEL);
+    await openPanel(page, BELL_PANEL);
     await screenshot(page, 'notifications-panel-dark-fr');
-    await toggleTheme(page);
+    await toggleTheme(page, BELL_PANEL);
     assert.equal(await page.evaluate(() => /** @type {any} */ (window).__pwned), undefined);
   });
 
   it('views a message: read without asking, its content in full, Close alone, or Confirm opening its address', async () => {
     const { page } = program.app();
-    await openPanel(page);
+    await openPanel(page, BELL_PANEL);
     await inItem(page, 205, '[data-notification-preview]');
     assert.deepEqual(await dialogButtons(page), ['Fermer']);
-    const shown = await page.$eval(`${DIALOG} [data-message]`, (message) => ({
+    const shown = await page.$eval(`${CONFIRM_DIALOG} [data-message]`, (message) => ({
       text: message.textContent,
       scripts: message.querySelectorAll('script').length,
       handlers: [...message.querySelectorAll('*')].flatMap((element) => element.getAttributeNames().filter((name) => name.startsWith('on'))),
@@ -185,36 +140,36 @@ describe('notifications', () => {
     }));
     assert.deepEqual(shown, { text: 'Message piégé lien fin.', scripts: 0, handlers: [], links: [null] });
     // The picture has tried to load and failed: had its handler survived, it would have run by now.
-    await page.waitForFunction((selector) => document.querySelector(`${selector} img`)?.complete, { timeout: WAIT_MS }, DIALOG);
+    await page.waitForFunction((selector) => document.querySelector(`${selector} img`)?.complete, { timeout: WAIT_MS }, CONFIRM_DIALOG);
     assert.equal(await page.evaluate(() => /** @type {any} */ (window).__pwned), undefined);
-    await answer(page, 'Fermer');
+    await answerDialog(page, 'Fermer');
     await waitForBell(page, 'Notifications (4 non lu)');
 
-    await openPanel(page);
+    await openPanel(page, BELL_PANEL);
     await inItem(page, 202, '[data-notification-see]');
     assert.deepEqual(await dialogButtons(page), ['Annuler', 'Confirmer']);
     await screenshot(page, 'notifications-view');
-    await answer(page, 'Confirmer');
+    await answerDialog(page, 'Confirmer');
     assert.deepEqual(await opener.waitForCalls(1), ['1|https://prophettobrenn.org/aide']);
     await waitForBell(page, 'Notifications (3 non lu)');
   });
 
   it('marks one read and deletes one after the question; a declined question changes nothing', async () => {
     const { page } = program.app();
-    await openPanel(page);
+    await openPanel(page, BELL_PANEL);
     await inItem(page, 206, '[data-notification-read]');
-    await answer(page, 'Annuler');
+    await answerDialog(page, 'Annuler');
     assert.equal(await bellLabel(page), 'Notifications (3 non lu)');
-    await openPanel(page);
+    await openPanel(page, BELL_PANEL);
     await inItem(page, 206, '[data-notification-read]');
-    await answer(page, 'Confirmer');
+    await answerDialog(page, 'Confirmer');
     await waitForBell(page, 'Notifications (2 non lu)');
 
-    await openPanel(page);
+    await openPanel(page, BELL_PANEL);
     await inItem(page, 201, '[data-notification-delete]');
-    await answer(page, 'Confirmer');
+    await answerDialog(page, 'Confirmer');
     await waitForBell(page, 'Notifications (1 non lu)');
-    await openPanel(page);
+    await openPanel(page, BELL_PANEL);
     // In the stored order, newest first as the last fetch sorted them.
     assert.deepEqual(await listed(page), [202, 203, 205, 206]);
     await chooseTab(page, /^non lu/);
@@ -234,34 +189,34 @@ describe('notifications', () => {
     const added = record(208, 'common', 'fr', '<p>Un nouveau message pour les lecteurs francophones.</p>', '2025-04-02T00:00:00.000Z');
     await publish(program.content().content, [...edited, added]);
 
-    await switchLanguage(page, 'en-en');
+    await switchLanguage(page, BELL_PANEL, 'en-en');
     await waitForBell(page, 'Notifications (3 unread)');
     const after = await stored(page);
     for (const id of [201, 202, 205, 206]) assert.deepEqual(after[id], before[id], `message ${id}, marked here, is as it was`);
     assert.deepEqual(after[203], { content: HYMNS_ADDED, read: false, deleted: false });
     assert.deepEqual(after[208], { content: added.content, read: false, deleted: false });
 
-    await openPanel(page);
+    await openPanel(page, BELL_PANEL);
     assert.deepEqual(await listed(page), [203, 204, 207]);
     await screenshot(page, 'notifications-panel-light-en');
-    await toggleTheme(page);
-    await openPanel(page);
+    await toggleTheme(page, BELL_PANEL);
+    await openPanel(page, BELL_PANEL);
     await screenshot(page, 'notifications-panel-dark-en');
-    await toggleTheme(page);
+    await toggleTheme(page, BELL_PANEL);
   });
 
   it('reads all and deletes all after the question, the messages of every language', async () => {
     const { page } = program.app();
-    await openPanel(page);
+    await openPanel(page, BELL_PANEL);
     await click(page, '[data-notification-read-all]');
-    await answer(page, 'Confirm');
+    await answerDialog(page, 'Confirm');
     await waitForBell(page, 'Notifications (0 unread)');
-    await openPanel(page);
+    await openPanel(page, BELL_PANEL);
     assert.equal(await page.$eval('[data-notification-read-all]', (button) => /** @type {HTMLButtonElement} */ (button).disabled), true);
     await click(page, '[data-notification-delete-all]');
-    await answer(page, 'Confirm');
+    await answerDialog(page, 'Confirm');
 
-    await openPanel(page);
+    await openPanel(page, BELL_PANEL);
     await waitFor(page, `${PANEL} p`);
     assert.equal(await page.$eval(`${PANEL} p`, (empty) => empty.textContent), 'No notification');
     assert.equal(await page.$eval('[data-notification-delete-all]', (button) => /** @type {HTMLButtonElement} */ (button).disabled), true);
@@ -269,9 +224,9 @@ describe('notifications', () => {
     assert.ok(marks.every((mark) => mark.read || mark.deleted), 'every stored message is read or deleted');
     assert.ok(marks.every((mark) => mark.deleted), 'every stored message is deleted');
 
-    await switchLanguage(page, 'fr-fr');
+    await switchLanguage(page, BELL_PANEL, 'fr-fr');
     await waitForBell(page, 'Notifications (0 non lu)');
-    await openPanel(page);
+    await openPanel(page, BELL_PANEL);
     await chooseTab(page, /^Supprimées/);
     // The fetch of the switch sorted them again: by reading date, else by deletion date.
     assert.deepEqual(await listed(page), [208, 203, 201, 206, 202, 205]);

@@ -8,7 +8,8 @@ import { createHash } from 'node:crypto';
 import { copyFile, mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, afterEach, before, describe, it } from 'node:test';
-import { click, launchApp, screenshot, serveContent, startXvfb, text, waitFor, waitForPath } from './harness.mjs';
+import { click, launchApp, screenshot, serveContent, startXvfb, text, waitFor } from './harness.mjs';
+import { answerDialog, closePanel, openPanel, switchLanguage, toggleTheme } from './header-controls.mjs';
 import { pickLanguage } from './reader.mjs';
 import { prepareUpdateRoad } from './release-package.mjs';
 
@@ -22,7 +23,7 @@ const INSTALL_MS = 90_000;
 const BUTTON = '[data-update-button]';
 const PANEL = '[data-update-panel]';
 const INSTALL = '[data-update-install]';
-const DIALOG = '[data-confirm-dialog]';
+const UPDATE_PANEL = { button: BUTTON, panel: PANEL };
 
 // The package is offered from a language database's place in the content folder: the content
 // server can pace that address, so the download lasts long enough to see the bar.
@@ -31,42 +32,6 @@ const PACED_FILE = 'zz/zefira_zz.db';
 
 /** @param {string} file */
 const digestOf = async (file) => createHash('sha256').update(await readFile(file)).digest('hex');
-
-/** @param {Page} page */
-async function openPanel(page) {
-  if (!(await page.$(PANEL))) await click(page, BUTTON);
-  return waitFor(page, PANEL);
-}
-
-/** @param {Page} page */
-async function closePanel(page) {
-  if (!(await page.$(PANEL))) return;
-  await page.keyboard.press('Escape');
-  await page.waitForFunction((selector) => !document.querySelector(selector), { timeout: WAIT_MS }, PANEL);
-}
-
-/** Presses the confirm dialog's button `label`. @param {Page} page @param {string} label */
-async function answer(page, label) {
-  await waitFor(page, DIALOG);
-  const [button] = await page.$$(`::-p-xpath(//*[@data-confirm-dialog]//button[normalize-space(.)='${label}'])`);
-  assert.ok(button, `no button ${label} in the dialog`);
-  await button.click();
-  await page.waitForFunction((selector) => !document.querySelector(selector), { timeout: WAIT_MS }, DIALOG);
-}
-
-/** Opens the landing page from the frame and picks `lang`. @param {Page} page @param {string} lang */
-async function switchLanguage(page, lang) {
-  await closePanel(page);
-  await click(page, 'a[href="/landing"]');
-  await waitForPath(page, '/landing');
-  await pickLanguage(page, lang);
-}
-
-/** @param {Page} page */
-async function toggleTheme(page) {
-  await closePanel(page);
-  await click(page, '[data-theme-toggle]');
-}
 
 /** The version the host handed the page. @param {App} app @returns {Promise<string>} */
 const reportedVersion = (app) => app.page.evaluate(() => /** @type {any} */ (window).__HOST__.settings.version);
@@ -141,21 +106,21 @@ describe('the update control', () => {
       ['data-notification-bell', 'data-update-button'],
     );
 
-    await openPanel(page);
+    await openPanel(page, UPDATE_PANEL);
     assert.equal(await text(page, '[data-update-version]'), `Prophet Tobrenn v${road.versions.next}`);
     await waitFor(page, INSTALL);
     await screenshot(page, 'update-panel-light-fr');
-    await toggleTheme(page);
-    await openPanel(page);
+    await toggleTheme(page, UPDATE_PANEL);
+    await openPanel(page, UPDATE_PANEL);
     await waitFor(page, INSTALL);
     await screenshot(page, 'update-panel-dark-fr');
 
-    await switchLanguage(page, 'en-en');
-    await openPanel(page);
+    await switchLanguage(page, UPDATE_PANEL, 'en-en');
+    await openPanel(page, UPDATE_PANEL);
     await waitFor(page, INSTALL);
     await screenshot(page, 'update-panel-dark-en');
-    await toggleTheme(page);
-    await openPanel(page);
+    await toggleTheme(page, UPDATE_PANEL);
+    await openPanel(page, UPDATE_PANEL);
     await waitFor(page, INSTALL);
     await screenshot(page, 'update-panel-light-en');
   });
@@ -166,11 +131,11 @@ describe('the update control', () => {
     await content.filesFault(PACED_FILE, { chunk: 256 * 1024, delayMs: 40 });
     const programBefore = await digestOf(road.installed.program);
 
-    await openPanel(page);
+    await openPanel(page, UPDATE_PANEL);
     await click(page, INSTALL);
     await page.waitForFunction((selector) => !document.querySelector(selector), { timeout: WAIT_MS }, PANEL);
-    await answer(page, 'Confirm');
-    await openPanel(page);
+    await answerDialog(page, 'Confirm');
+    await openPanel(page, UPDATE_PANEL);
     const bar = await waitFor(page, `${PANEL} [role="progressbar"]`, WAIT_MS);
     await page.waitForFunction((node) => Number(node.getAttribute('aria-valuenow')) > 20, { timeout: WAIT_MS }, bar);
     assert.equal(await page.$(INSTALL), null, 'no install button beside a running installation');
@@ -188,13 +153,13 @@ describe('the update control', () => {
     await offerSignedWith(road.trustedKey);
     await content.filesFault(PACED_FILE, null);
     // A new check offers the installation again; the error stays until the control mounts anew.
-    await closePanel(page);
-    await openPanel(page);
+    await closePanel(page, UPDATE_PANEL);
+    await openPanel(page, UPDATE_PANEL);
     await waitFor(page, INSTALL, WAIT_MS);
     assert.equal(await text(page, '[data-update-error]'), '⚠️ The signature verification failed');
 
     await click(page, INSTALL);
-    await answer(page, 'Confirm');
+    await answerDialog(page, 'Confirm');
     const next = await started().app.restarted();
     app = next;
     assert.equal(await reportedVersion(next), road.versions.next);
