@@ -48,6 +48,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   cleanup();
+  vi.useRealTimers();
   api?.restore();
   api = undefined;
   host.dispose();
@@ -168,6 +169,8 @@ describe('LanguageMenu', () => {
   });
 
   it('downloads a language in its dialog, to "complete" once it is in place, and lists it as installed', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2025-07-01T12:00:00Z'));
     serve();
     start();
     await openMenu();
@@ -178,7 +181,8 @@ describe('LanguageMenu', () => {
     fireEvent.click(within(progressDialog()!).getByRole('button', { name: 'Fermer' }));
     await openMenu();
     await waitFor(() => expect(actions('cn-zh')).toEqual(['Supprimer']));
-    expect(installedReleases()).toEqual([]);
+    // Broke: a language just downloaded showed an update at the next check.
+    expect(installedReleases()).toEqual([release('cn-zh', '2025-07-01T12:00:00.000Z')]);
   });
 
   it('updates a language: the release is recorded, the update button and the badge go', async () => {

@@ -16,7 +16,8 @@ const CLOSED: DialogState = { open: false, progress: NO_PROGRESS, failed: false 
 /**
  * The language menu's downloads and its one progress dialog: a download or update of a language
  * database, with a cancel flag that the next download clears. `onInstalled` runs once the file
- * is in place (the dialog shows 100 %), after the release given, if any, is recorded as installed.
+ * is in place (the dialog shows 100 %), after the release given (or, for a language new here, the
+ * present time) is recorded as installed.
  */
 export function useLanguagePackDownload(onInstalled: (code: string) => void) {
   const [dialog, setDialog] = useState(CLOSED);
@@ -40,7 +41,9 @@ export function useLanguagePackDownload(onInstalled: (code: string) => void) {
         (progress) => {
           show({ progress });
           if (progress.percent !== 100) return;
-          if (update) recordInstalledRelease(update);
+          // A language new here has the latest release: without a record, any release listed
+          // for it would count as newer than the file just downloaded.
+          recordInstalledRelease(update ?? { langue: code, updated_at: new Date().toISOString() });
           onInstalled(code);
         },
         () => cancelled.current,
