@@ -332,6 +332,13 @@ async function waitForDevTools(browserURL, deadline, hasExited) {
  *   the next request on; a delay of 0 restores the normal pace
  * @property {(mebibytes: number) => string} longRecording the address of a recording of at least
  *   that many MiB (up to 4,096), made while it streams
+ * @property {string} folder the content folder the server reads on each request: a test may
+ *   replace a database there or change `common/common.db` to publish a release
+ * @property {(relativePath: string, fault: { cutAfter?: number, delayMs?: number, chunk?: number }) => Promise<void>} faultFile
+ *   the signed answer of that file of the content folder (`cn/zefira_zh.db`) keeps its whole
+ *   length but goes out in pieces of `chunk` bytes, `delayMs` apart, cut after `cutAfter` bytes,
+ *   from the next request on
+ * @property {(relativePath: string) => Promise<void>} restoreFile ends the fault of that file
  * @property {() => Promise<void>} stop ends the server, waits until it has exited (its ports are
  *   free again) and removes the content; calling it again does nothing
  */
@@ -397,7 +404,20 @@ export async function serveContent(languages) {
       if (answer.status !== 204) throw new Error(`no pace for ${relativePath}: ${answer.status} ${await answer.text()}`);
     };
     const longRecording = (/** @type {number} */ mebibytes) => `${media}/large/${mebibytes}.mp3`;
-    return { api: `${api}/api`, media, paceMedia, longRecording, stop };
+    /** @type {(method: string, relativePath: string, query?: URLSearchParams) => Promise<void>} */
+    const fileFault = async (method, relativePath, query = new URLSearchParams()) => {
+      const answer = await fetch(`${api}/test/files-fault/${relativePath}?${query}`, { method });
+      if (answer.status !== 204) throw new Error(`no ${method} fault for ${relativePath}: ${answer.status} ${await answer.text()}`);
+    };
+    /** @type {ContentServer['faultFile']} */
+    const faultFile = (relativePath, { cutAfter, delayMs, chunk }) => {
+      const knobs = { cut_after: cutAfter, delay_ms: delayMs, chunk };
+      const query = new URLSearchParams(Object.entries(knobs).flatMap(([name, value]) => (value === undefined ? [] : [[name, String(value)]])));
+      return fileFault('PUT', relativePath, query);
+    };
+    /** @type {ContentServer['restoreFile']} */
+    const restoreFile = (relativePath) => fileFault('DELETE', relativePath);
+    return { api: `${api}/api`, media, paceMedia, longRecording, folder: content, faultFile, restoreFile, stop };
   } catch (error) {
     await stop();
     throw error;

@@ -4,6 +4,7 @@ import { ChevronDown, CloudDownload, RefreshCw, Trash2 } from 'lucide-react';
 import { useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '../components/cn';
+import { CountBadge } from '../components/count-badge';
 import { HEADER_ICON_BUTTON, IconButton, ROUND_ICON_BUTTON } from '../components/icon-button';
 import { SearchField } from '../components/search-field';
 import { deleteDatabase } from '../data/delete-database';
@@ -127,13 +128,9 @@ export function LanguageMenu() {
           >
             {current && <Flag row={current} className="ring-1 ring-white/50" />}
             {badge > 0 && (
-              <span
-                className="absolute -right-0.5 -top-0.5 flex h-4 min-w-4 items-center justify-center rounded-full bg-red-600 px-1 text-[10px] font-bold leading-none text-white ring-2 ring-indigo"
-                title={t('language_menu.updates_available')}
-                data-language-badge
-              >
+              <CountBadge title={t('language_menu.updates_available')} data-language-badge>
                 {badge}
-              </span>
+              </CountBadge>
             )}
             <ChevronDown className={cn('size-4 transition-transform duration-200', open && 'rotate-180')} aria-hidden />
           </IconButton>
