@@ -21,11 +21,13 @@ const LANGUAGES = readdirSync(fileURLToPath(new URL('../ui/i18n/', import.meta.u
   .map((file) => file.replace(/\.json$/, ''))
   .sort();
 
-// Just above the breakpoint, then the widths of common screens. Every language is tried at the
-// narrowest width and at 1024, where the row was cut before; the others take the screenshot
-// languages, since each language costs a start of the page.
+// Just above the breakpoint, then the widths of common screens. Every language is tried at 1024,
+// where the row was cut before, and, after the same start of the page, at the narrowest width (the
+// window's page emulating it); the others take the screenshot languages, since each language costs
+// a start of the page.
 const WIDTHS = [780, 800, 1024, 1366];
-const EVERY_LANGUAGE_WIDTHS = [780, 1024];
+const EVERY_LANGUAGE_WIDTH = 1024;
+const EMULATED_WIDTH = 780;
 const SCREENSHOT_WIDTHS = [800, 1024, 1366];
 const SCREENSHOT_LANGUAGES = ['en', 'fr', 'de'];
 
@@ -95,6 +97,25 @@ async function openMoreMenu(page) {
   return page.$$eval('[data-header-more-menu] [role="menuitem"]', (items) => items.map((item) => item.getAttribute('href') ?? ''));
 }
 
+/**
+ * The problems of the header as shown now, and the check that the row and the "more" menu together
+ * hold the seven links. @param {Page} page @param {string} label
+ */
+async function fitsInHeader(page, label) {
+  const problems = (await overflowsInHeader(page)).map((problem) => `${label}: ${problem}`);
+  const shown = await shownRoutes(page);
+  assert.ok(shown.length >= 1, `${label}: no link in the row`);
+  if (shown.length < 7) {
+    const inMenu = await openMoreMenu(page);
+    assert.deepEqual([...shown, ...inMenu].sort(), ['/assemblees', '/biographies', '/hymns', '/landing', '/photos', '/sermons', '/videos'], label);
+    await page.keyboard.press('Escape');
+    await menuClosed(page);
+  } else {
+    assert.equal(await page.$(MORE), null, `${label}: a "more" button with nothing in it`);
+  }
+  return problems;
+}
+
 for (const width of WIDTHS) {
   describe(`the header in a window ${width} pixels wide`, () => {
     const program = runningProgram({ screen: screenForWindow({ width, height: 700 }) });
@@ -103,30 +124,33 @@ for (const width of WIDTHS) {
       await waitForPath(program.app().page, '/sermons');
     });
 
-    const languages = EVERY_LANGUAGE_WIDTHS.includes(width) ? LANGUAGES : SCREENSHOT_LANGUAGES;
-    it(`fits in ${languages.length} interface languages, the links left out in its menu`, async () => {
+    const everyLanguage = width === EVERY_LANGUAGE_WIDTH;
+    const languages = everyLanguage ? LANGUAGES : SCREENSHOT_LANGUAGES;
+    const widthsChecked = everyLanguage ? `${width} and ${EMULATED_WIDTH} pixels` : `${width} pixels`;
+    it(`fits in ${languages.length} interface languages at ${widthsChecked}, the links left out in its menu`, async () => {
       const { page } = program.app();
       assert.equal(await page.evaluate(() => window.innerWidth), width);
       assert.equal(LANGUAGES.length, 19);
+      const devtools = await page.createCDPSession();
       /** @type {string[]} */
       const problems = [];
-      for (const language of languages) {
-        await showInterfaceIn(page, language);
-        problems.push(...(await overflowsInHeader(page)).map((problem) => `${language}: ${problem}`));
-        const shown = await shownRoutes(page);
-        assert.ok(shown.length >= 1, `${language}: no link in the row`);
-        if (shown.length < 7) {
-          const inMenu = await openMoreMenu(page);
-          assert.deepEqual([...shown, ...inMenu].sort(), ['/assemblees', '/biographies', '/hymns', '/landing', '/photos', '/sermons', '/videos'], language);
-          await page.keyboard.press('Escape');
-          await menuClosed(page);
-        } else {
-          assert.equal(await page.$(MORE), null, `${language}: a "more" button with nothing in it`);
+      try {
+        for (const language of languages) {
+          await showInterfaceIn(page, language);
+          problems.push(...(await fitsInHeader(page, language)));
+          if (SCREENSHOT_LANGUAGES.includes(language) && SCREENSHOT_WIDTHS.includes(width)) {
+            await page.mouse.move(width - 5, 600);
+            await screenshot(page, `header-${width}-${language}`);
+          }
+          if (!everyLanguage) continue;
+          await devtools.send('Emulation.setDeviceMetricsOverride', { width: EMULATED_WIDTH, height: 700, deviceScaleFactor: 0, mobile: false });
+          await page.waitForFunction((narrow) => window.innerWidth === narrow, { timeout: WAIT_MS }, EMULATED_WIDTH);
+          problems.push(...(await fitsInHeader(page, `${language} at ${EMULATED_WIDTH}`)));
+          await devtools.send('Emulation.clearDeviceMetricsOverride');
+          await page.waitForFunction((wide) => window.innerWidth === wide, { timeout: WAIT_MS }, width);
         }
-        if (SCREENSHOT_LANGUAGES.includes(language) && SCREENSHOT_WIDTHS.includes(width)) {
-          await page.mouse.move(width - 5, 600);
-          await screenshot(page, `header-${width}-${language}`);
-        }
+      } finally {
+        await devtools.detach();
       }
       assert.deepEqual(problems, []);
     });

@@ -76,8 +76,9 @@ int main(int argc, char **argv) {
     // The benchmark writes wherever it is told: its scope is the target's own folder.
     BaseDirectories directories;
     directories.download = QFileInfo(target).absolutePath();
+    const PathScope scope({"$DOWNLOAD/**"}, directories);
     const QList<Command> commands =
-        downloadCommands(manager, events, PathScope({"$DOWNLOAD/**"}, directories));
+        downloadCommands(manager, events, {.downloads = scope, .databases = scope});
     const Command &downloadAudio =
         *std::ranges::find(commands, QStringLiteral("download_audio"), &Command::name);
 

@@ -12,11 +12,12 @@ const QString kProgressEvent = QStringLiteral("download_progress");
 }  // namespace
 
 DownloadCall::DownloadCall(QString id, std::shared_ptr<CancellationToken> token, Responder responder,
-                           DownloadManager &manager, EventHub &events)
+                           Answer answer, DownloadManager &manager, EventHub &events)
     : QObject(&events),
       m_id(std::move(id)),
       m_token(std::move(token)),
       m_responder(std::move(responder)),
+      m_answer(answer),
       m_manager(manager),
       m_events(events) {}
 
@@ -32,7 +33,7 @@ void DownloadCall::relay(const QJsonObject &progress) {
 
 void DownloadCall::complete(const QJsonObject &progress) {
     end(progress);
-    m_responder.resolve(progress);
+    m_responder.resolve(m_answer == Answer::LastProgress ? QJsonValue(progress) : QJsonValue());
 }
 
 void DownloadCall::fail(const QString &message, const QJsonObject &lastProgress) {

@@ -1,6 +1,7 @@
 #include "download_commands.h"
 
 #include "core/log.h"
+#include "database_check.h"
 #include "download_call.h"
 #include "download_job.h"
 #include "download_manager.h"
@@ -25,22 +26,41 @@ QString quotedList(QStringList ids) {
     return QLatin1Char('[') + ids.join(QLatin1String(", ")) + QLatin1Char(']');
 }
 
-void downloadAudio(const QJsonObject &args, const Responder &responder, DownloadManager &manager,
-                   EventHub &events, DownloadThreads &threads, const PathScope &targets,
+// What a download command adds to the common road.
+struct DownloadKind {
+    const char *targetArgument;
+    PathScope scope;
+    DownloadCall::Answer answer;
+    bool lengthRequired = false;
+    DownloadCheck check = {};
+};
+
+void startDownload(const QJsonObject &args, const Responder &responder, const DownloadKind &kind,
+                   DownloadManager &manager, EventHub &events, DownloadThreads &threads,
                    std::chrono::milliseconds stallLimit) {
-    const QString asked = text(args, "fileFullPath");
+    const QString asked = text(args, kind.targetArgument);
     // Every progress record names the file: without a name nothing starts. Asked of the path as
     // given, since resolving drops a trailing separator.
     if (downloadFileName(asked).isEmpty())
-        throw CommandError(QStringLiteral("fileFullPath must name a file, not a folder: `%1`").arg(asked));
-    const QString target = targets.resolve(asked);
+        throw CommandError(QStringLiteral("%1 must name a file, not a folder: `%2`")
+                               .arg(QLatin1String(kind.targetArgument), asked));
+    const QString target = kind.scope.resolve(asked);
     if (threads.running() >= kMaxRunningDownloads)
         throw CommandError(QStringLiteral("too many downloads at once: %1 are running; wait for one to end")
                                .arg(kMaxRunningDownloads));
     const QString id = text(args, "id");
     const std::shared_ptr<CancellationToken> token = manager.registerDownload(id);
-    auto *job = new DownloadJob({id, QUrl(text(args, "url")), target, stallLimit}, token);
-    (new DownloadCall(id, token, responder, manager, events))->follow(job);
+    auto *job = new DownloadJob(
+        {
+            .id = id,
+            .url = QUrl(text(args, "url")),
+            .targetPath = target,
+            .stallLimit = stallLimit,
+            .lengthRequired = kind.lengthRequired,
+            .check = kind.check,
+        },
+        token);
+    (new DownloadCall(id, token, responder, kind.answer, manager, events))->follow(job);
     threads.start(job);
 }
 
@@ -57,21 +77,34 @@ bool cancelDownload(const QString &id, DownloadManager &manager) {
 
 }  // namespace
 
-QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, PathScope targets,
+QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, DownloadScopes scopes,
                                 std::chrono::milliseconds stallLimit) {
     const auto string = [](const char *name) { return ArgSpec{QLatin1String(name), ArgType::String}; };
     auto threads = std::make_shared<DownloadThreads>();
+    const auto download = [&manager, &events, threads, stallLimit](DownloadKind kind) {
+        return [&manager, &events, threads, stallLimit, kind = std::move(kind)](const QJsonObject &args,
+                                                                                const Responder &responder) {
+            try {
+                startDownload(args, responder, kind, manager, events, *threads, stallLimit);
+            } catch (const CommandError &refusal) {
+                responder.reject(refusal.message());
+            }
+        };
+    };
     return {
         Command{QStringLiteral("download_audio"),
                 {string("id"), string("url"), string("fileFullPath")},
-                [&manager, &events, threads, targets, stallLimit](const QJsonObject &args,
-                                                                  const Responder &responder) {
-                    try {
-                        downloadAudio(args, responder, manager, events, *threads, targets, stallLimit);
-                    } catch (const CommandError &refusal) {
-                        responder.reject(refusal.message());
-                    }
-                }},
+                download({.targetArgument = "fileFullPath",
+                          .scope = std::move(scopes.downloads),
+                          .answer = DownloadCall::Answer::LastProgress})},
+        // A language database: the whole file or nothing, since the page opens it as it is.
+        Command{QStringLiteral("download_database"),
+                {string("id"), string("url"), string("dbPath")},
+                download({.targetArgument = "dbPath",
+                          .scope = std::move(scopes.databases),
+                          .answer = DownloadCall::Answer::Null,
+                          .lengthRequired = true,
+                          .check = refuseUnlessWholeDatabase})},
         syncCommand(
             QStringLiteral("cancel_download"), {string("id")},
             [&manager](const QJsonObject &args) { return cancelDownload(text(args, "id"), manager); }),

@@ -13,12 +13,18 @@ class EventHub;
 // end.
 inline constexpr qsizetype kMaxRunningDownloads = 32;
 
-// download_audio and cancel_download. Both share the manager's task map; progress goes out as
-// "download_progress" events through `events`. Every target path is held to `targets`; a transfer
-// that receives nothing for `stallLimit` fails.
+// Where the targets of each download command may lie.
+struct DownloadScopes {
+    PathScope downloads;  // download_audio's fileFullPath
+    PathScope databases;  // download_database's dbPath
+};
+
+// download_audio, download_database and cancel_download. They share the manager's task map and
+// the bound on running downloads; progress goes out as "download_progress" events through
+// `events`. A transfer that receives nothing for `stallLimit` fails.
 // The commands keep the download threads, and stop those still running when the last copy of
 // the commands is destroyed.
-QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, PathScope targets,
+QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, DownloadScopes scopes,
                                 std::chrono::milliseconds stallLimit = kStallLimit);
 
 }  // namespace tobrenn

@@ -87,7 +87,12 @@ void DownloadJob::receiveHead() {
         endUpstreamError(code);
         return;
     }
-    m_total = announcedLength(*m_reply).value_or(0);
+    const std::optional<qint64> length = announcedLength(*m_reply);
+    if (!length && m_request.lengthRequired) {
+        endWithError(QStringLiteral("No content-length header in response."));
+        return;
+    }
+    m_total = length.value_or(0);
     if (const QString error = openTemporaryBeside(m_temporary, m_request.targetPath); !error.isEmpty())
         endWithError(error);
 }
@@ -147,6 +152,12 @@ void DownloadJob::moveIntoPlace() {
         return;
     }
     m_temporary.close();
+    if (m_request.check) {
+        if (const QString refusal = m_request.check(m_temporary.fileName()); !refusal.isEmpty()) {
+            endWithError(refusal);
+            return;
+        }
+    }
     // Replaces an existing target in one step, which QFile::rename refuses to do.
     std::error_code error;
     std::filesystem::rename(m_temporary.filesystemFileName(),

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QNetworkReply;
@@ -18,15 +19,22 @@ class CancellationToken;
 struct DownloadProgress;
 enum class DownloadState;
 
+// Looks at the complete temporary file before it may replace the target: answers why it may not,
+// or nothing. Runs on the job's thread.
+using DownloadCheck = std::function<QString(const QString &temporaryPath)>;
+
 struct DownloadRequest {
     QString id;
     QUrl url;
     QString targetPath;
     std::chrono::milliseconds stallLimit;  // with no data for this long the download fails
+    bool lengthRequired = false;           // an answer that announces no length fails
+    DownloadCheck check;                   // none: every complete body is taken
 };
 
 // One download, run on a worker thread of its own: streams the body into a temporary file of its
-// own beside the target one piece at a time, then moves that file onto the target. The network is
+// own beside the target one piece at a time, then, once the request's check passes, moves that
+// file onto the target. The network is
 // read no further ahead than one bounded buffer while a piece is written. Signals a progress
 // record per piece, then ends with exactly one of completed or failed, which carry the last
 // record. A cancel ends it at once, even while the server sends nothing. The temporary file goes

@@ -34,7 +34,9 @@ void registerCommands(CommandRegistry &registry, const CommandSetParts &parts) {
     for (Command &command : hostCommands(parts.opener, {.databases = scope(config::databaseScope()),
                                                        .media = scope(config::mediaScope())}))
         registry.addCommand(std::move(command));
-    for (Command &command : downloadCommands(parts.downloads, parts.events, scope(config::downloadScope())))
+    for (Command &command : downloadCommands(
+             parts.downloads, parts.events,
+             {.downloads = scope(config::downloadScope()), .databases = scope(config::databaseScope())}))
         registry.addCommand(std::move(command));
     registry.addCommand(renderPdfCommand(parts.pdf, scope(config::mediaScope())));
 }

@@ -1,158 +1,30 @@
 #include "download/download_commands.h"
-#include "content_server.h"
-#include "core/log.h"
-#include "download/download_manager.h"
-#include "shell/event_hub.h"
-#include "support/captured_log.h"
-#include "support/command_call.h"
-#include "support/path_scopes.h"
+#include "support/download_fixture.h"
 #include "support/raw_http_server.h"
 #include "support/test_files.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 
 namespace tobrenn {
 namespace {
 
-using namespace std::chrono_literals;
 using test::writeFile;
 
 constexpr qint64 kTwoMebibytes = 2097152;
 
-// Body bytes of the server's /test/bytes: byte i is i % 251.
-QByteArray patternBytes(qint64 size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>(i % 251);
-    return bytes;
-}
-
-QByteArray fileBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class DownloadCommandsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        content = new QTemporaryDir;
-        contentserver::ServerOptions options;
-        options.contentDir = content->path();
-        server = new contentserver::ContentServer(options);
-        server->start();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        delete content;
-    }
-
-    DownloadCommandsTest() {
-        events.listen(QStringLiteral("download_progress"));
-        QObject::connect(&events, &EventHub::delivered, [this](const QString &, const QJsonValue &payload) {
-            received.append(payload.toObject());
-            wake();
-        });
-    }
-
-    static QString bytesUrl(const QString &query) {
-        return server->baseUrl() + QStringLiteral("/test/bytes?") + query;
-    }
-    QString target(const QString &name) const { return downloads.filePath(name); }
-
-    // Starts download_audio; the returned result fills in when the call is answered.
-    std::shared_ptr<test::CallResult> start(const QString &id, const QString &url, const QString &path,
-                                            const QList<Command> *through = nullptr) {
-        auto result = std::make_shared<test::CallResult>();
-        const QJsonObject args{{"id", id}, {"url", url}, {"fileFullPath", path}};
-        const Command &command =
-            test::commandNamed(through ? *through : commands, QStringLiteral("download_audio"));
-        EXPECT_EQ(validateArguments(command, command.name, args), QString());
-        command.handler(args, Responder([this, result](bool ok, const QByteArray &json) {
-                            *result = test::settledWith(ok, json);
-                            wake();
-                        }));
-        return result;
-    }
-
-    test::CallResult download(const QString &id, const QString &url, const QString &path) {
-        const auto result = start(id, url, path);
-        EXPECT_TRUE(waitUntil([&] { return result->settled; })) << "no answer from download_audio";
-        return *result;
-    }
-
-    test::CallResult cancel(const QString &id) {
-        return test::call(test::commandNamed(commands, QStringLiteral("cancel_download")), {{"id", id}});
-    }
-
-    // Runs the event loop until `done` holds; false when it still does not after a generous while.
-    bool waitUntil(const std::function<bool()> &done) {
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.start(30s);
-        while (!done() && deadline.isActive()) {
-            QEventLoop loop;
-            QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-            m_waiting = &loop;
-            loop.exec();
-            m_waiting = nullptr;
-        }
-        return done();
-    }
-
-    QList<QJsonObject> eventsOf(const QString &id) const {
-        QList<QJsonObject> found;
-        for (const QJsonObject &event : received)
-            if (event[QStringLiteral("id")] == id)
-                found.append(event);
-        return found;
-    }
-
-    // The temporary files in the downloads folder.
-    QStringList temporaryFiles() const {
-        return QDir(downloads.path())
-            .entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name);
-    }
-
-    bool hasDownloadingEvent(const QString &id) const {
-        return std::ranges::any_of(eventsOf(id), [](const QJsonObject &event) {
-            return event[QStringLiteral("status")] == QStringLiteral("Downloading");
-        });
-    }
-
-    static inline QTemporaryDir *content = nullptr;
-    static inline contentserver::ContentServer *server = nullptr;
-
-    QTemporaryDir downloads;
-    DownloadManager manager;
-    EventHub events;
-    test::CapturedLog log{logDownloads()};
-    QList<QJsonObject> received;
-    const QList<Command> commands = downloadCommands(manager, events, test::scopeOver(downloads.path()));
-    // The same, failing a transfer after a short time without data.
-    const QList<Command> impatient =
-        downloadCommands(manager, events, test::scopeOver(downloads.path()), std::chrono::milliseconds(300));
-
-private:
-    void wake() {
-        if (m_waiting)
-            m_waiting->quit();
-    }
-
-    QEventLoop *m_waiting = nullptr;
-};
+using test::DownloadCommandsTest;
+using test::fileBytes;
+using test::patternBytes;
 
 TEST_F(DownloadCommandsTest, streamsAFileWithALengthIntoPlaceWithRisingPercent) {
     const QString path = target(QStringLiteral("sermon.mp3"));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,36 @@ TEST(SqliteDatabase, opensPlainFileNamesWithTheRiskyEngineSwitchesOff) {
     using Flag = SqliteDatabase::OpenFlag;
     EXPECT_THROW(SqliteDatabase::open(uri, Flag::ReadWrite | Flag::Create), SqliteError);
     EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/created-by-uri.db")));
+}
+
+// A read-only open of a file in WAL mode made its -wal and -shm beside it, which a download checked
+// before its rename then left behind.
+TEST(SqliteDatabase, anImmutableOpenMakesNoOtherFileAndKeepsEveryCharacterOfTheName) {
+    QTemporaryDir folder;
+    using Flag = SqliteDatabase::OpenFlag;
+    for (const QString &name :
+         {QStringLiteral("plain.db"), QStringLiteral("what?vfs=unix-none&mode=rwc#x.db"),
+          QStringLiteral("100%25 é.db")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = folder.filePath(name);
+        {
+            const SqliteDatabase writer = SqliteDatabase::open(path, Flag::ReadWrite | Flag::Create);
+            SqliteStatement(writer, QStringLiteral("PRAGMA journal_mode = WAL")).run();
+            SqliteStatement(writer, QStringLiteral("CREATE TABLE t (x)")).run();
+            SqliteStatement(writer, QStringLiteral("INSERT INTO t VALUES (7)")).run();
+        }
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+
+        const SqliteDatabase reader = SqliteDatabase::open(path, Flag::Immutable);
+        SqliteStatement read(reader, QStringLiteral("SELECT x FROM t"));
+        ASSERT_TRUE(read.step());
+        EXPECT_EQ(read.value(0), QJsonValue(7));
+        EXPECT_THROW(SqliteStatement(reader, QStringLiteral("INSERT INTO t VALUES (8)")).run(), SqliteError);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);
+    }
+    EXPECT_THROW(SqliteDatabase::open(folder.filePath(QStringLiteral("missing.db")), Flag::Immutable),
+                 SqliteError);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("missing.db"))));
 }
 
 }  // namespace

@@ -107,6 +107,15 @@ std::optional<bool> booleanParameter(const httplib::Request &request, const std:
     throw BadRequest(key + " must be true or false");
 }
 
+// chunk=K, delay_ms=D and cut_after=B of a paced or broken body.
+Pace paceParameters(const httplib::Request &request) {
+    Pace pace;
+    pace.chunk = numberParameter(request, "chunk", 1).value_or(pace.chunk);
+    pace.delay = std::chrono::milliseconds(numberParameter(request, "delay_ms", 0).value_or(0));
+    pace.cutAfter = numberParameter(request, "cut_after", 0);
+    return pace;
+}
+
 qint64 now() {
     return QDateTime::currentSecsSinceEpoch();
 }
@@ -210,16 +219,19 @@ private:
     void answerReleases(const httplib::Request &request, httplib::Response &response) const;
     void answerMessages(const httplib::Request &request, httplib::Response &response) const;
     void answerUpdate(const QString &currentVersion, httplib::Response &response) const;
-    static void answerFile(const QString &root, const QString &relative, httplib::Response &response);
+    static void answerFile(const httplib::Request &request, const QString &root, const QString &relative,
+                           httplib::Response &response, const Pace &pace = {});
     static void answerTestBytes(const httplib::Request &request, httplib::Response &response);
     static void answerTestStatus(const httplib::Request &request, httplib::Response &response);
     void answerMediaPace(const httplib::Request &request, httplib::Response &response);
+    void answerFilesFault(const httplib::Request &request, httplib::Response &response);
 
     const ServerOptions m_options;
     const UrlSigner m_signer;
     Listener m_api{"the content API", kWorkerThreads};
     Listener m_media{"the sample media", kMediaWorkerThreads};
     MediaFiles m_mediaFiles;
+    PaceTable m_filePaces;  // by path below the content folder
 };
 
 void ContentServer::Impl::addRoutes() {
@@ -241,8 +253,13 @@ void ContentServer::Impl::addRoutes() {
     server.Get(R"(/files/(.+))",
                [this](const Request &request, Response &response) { answerSignedFile(request, response); });
     server.Get(R"(/updates/(.+))", [this](const Request &request, Response &response) {
-        answerFile(m_options.updatesDir, captured(request, 1), response);
+        answerFile(request, m_options.updatesDir, captured(request, 1), response);
     });
+    const auto filesFault = [this](const Request &request, Response &response) {
+        answerFilesFault(request, response);
+    };
+    server.Put(R"(/test/files-fault/(.+))", filesFault);
+    server.Delete(R"(/test/files-fault/(.+))", filesFault);
     server.Get(R"(/test/bytes)", answerTestBytes);
     server.Get(R"(/test/status/(\d+))", answerTestStatus);
 }
@@ -299,13 +316,13 @@ void ContentServer::Impl::answerSignedFile(const httplib::Request &request,
     if (!m_signer.verify(relative, parameter(request, "expires").value_or(QString()),
                          parameter(request, "signature").value_or(QString()), now()))
         return sendError(response, 403, QStringLiteral("invalid or expired signature"));
-    answerFile(m_options.contentDir, relative, response);
+    answerFile(request, m_options.contentDir, relative, response, m_filePaces.of(relative));
 }
 
-void ContentServer::Impl::answerFile(const QString &root, const QString &relative,
-                                     httplib::Response &response) {
+void ContentServer::Impl::answerFile(const httplib::Request &request, const QString &root,
+                                     const QString &relative, httplib::Response &response, const Pace &pace) {
     const std::optional<QString> path = fileInside(root, relative);
-    if (!path || !streamFile(response, *path))
+    if (!path || !streamFile(request, response, *path, pace))
         sendError(response, 404, QStringLiteral("no such file"));
 }
 
@@ -344,13 +361,11 @@ void ContentServer::Impl::answerTestBytes(const httplib::Request &request, httpl
     const std::optional<quint64> size = numberParameter(request, "size", 0);
     if (!size)
         throw BadRequest("size is required");
-    PatternStream stream;
-    stream.size = *size;
-    stream.withLength = parameter(request, "length") != QStringLiteral("omit");
-    stream.chunk = numberParameter(request, "chunk", 1).value_or(stream.chunk);
-    stream.delay = std::chrono::milliseconds(numberParameter(request, "delay_ms", 0).value_or(0));
-    stream.cutAfter = numberParameter(request, "cut_after", 0);
-    streamPattern(response, stream);
+    streamPattern(response, PatternStream{
+                                .size = *size,
+                                .withLength = parameter(request, "length") != QStringLiteral("omit"),
+                                .pace = paceParameters(request),
+                            });
 }
 
 void ContentServer::Impl::answerTestStatus(const httplib::Request &request, httplib::Response &response) {
@@ -363,11 +378,19 @@ void ContentServer::Impl::answerTestStatus(const httplib::Request &request, http
 }
 
 void ContentServer::Impl::answerMediaPace(const httplib::Request &request, httplib::Response &response) {
-    Pace pace;
-    pace.chunk = numberParameter(request, "chunk", 1).value_or(pace.chunk);
-    pace.delay = std::chrono::milliseconds(numberParameter(request, "delay_ms", 0).value_or(0));
-    if (!m_mediaFiles.setPace(captured(request, 1), pace))
+    if (!m_mediaFiles.setPace(captured(request, 1), paceParameters(request)))
         return sendError(response, 404, QStringLiteral("no such media file"));
+    response.status = 204;
+}
+
+void ContentServer::Impl::answerFilesFault(const httplib::Request &request, httplib::Response &response) {
+    const QString relative = captured(request, 1);
+    if (!fileInside(m_options.contentDir, relative))
+        return sendError(response, 404, QStringLiteral("no such file"));
+    if (request.method == "DELETE")
+        m_filePaces.restore(relative);
+    else
+        m_filePaces.set(relative, paceParameters(request));
     response.status = 204;
 }
 

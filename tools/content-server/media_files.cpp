@@ -13,7 +13,7 @@ bool MediaFiles::answer(const QString &relativePath, const httplib::Request &req
     if (!item)
         return false;
     const std::string type = samplemedia::contentType(*item).toStdString();
-    const Pace pace = paceOf(relativePath);
+    const Pace pace = m_paces.of(relativePath);
     if (item->kind == MediaKind::LongRecording) {
         auto recording = std::make_shared<const samplemedia::LongRecording>(item->mebibytes);
         streamPieces(
@@ -34,18 +34,11 @@ bool MediaFiles::answer(const QString &relativePath, const httplib::Request &req
 bool MediaFiles::setPace(const QString &relativePath, const Pace &pace) {
     if (!samplemedia::parseRelativePath(relativePath))
         return false;
-    const std::lock_guard guard(m_paceLock);
-    if (pace.delay.count() == 0)
-        m_paces.erase(relativePath);
+    if (pace.delay.count() == 0 && !pace.cutAfter)
+        m_paces.restore(relativePath);
     else
-        m_paces[relativePath] = pace;
+        m_paces.set(relativePath, pace);
     return true;
-}
-
-Pace MediaFiles::paceOf(const QString &relativePath) {
-    const std::lock_guard guard(m_paceLock);
-    const auto found = m_paces.find(relativePath);
-    return found == m_paces.end() ? Pace{} : found->second;
 }
 
 }  // namespace tobrenn::contentserver

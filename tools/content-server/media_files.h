@@ -5,9 +5,6 @@
 
 #include <QString>
 
-#include <map>
-#include <mutex>
-
 namespace httplib {
 struct Request;
 struct Response;
@@ -23,16 +20,13 @@ public:
     // path.
     bool answer(const QString &relativePath, const httplib::Request &request, httplib::Response &response);
 
-    // From now on that file goes out at this pace; a pace without delay is the normal one. False
-    // when no sample file has that path.
+    // From now on that file goes out at this pace; a pace without delay or cut is the normal one.
+    // False when no sample file has that path.
     bool setPace(const QString &relativePath, const Pace &pace);
 
 private:
-    Pace paceOf(const QString &relativePath);
-
     samplemedia::SampleMediaCache m_cache;
-    std::mutex m_paceLock;
-    std::map<QString, Pace> m_paces;
+    PaceTable m_paces;
 };
 
 }  // namespace tobrenn::contentserver

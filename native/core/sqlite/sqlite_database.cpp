@@ -2,19 +2,33 @@
 
 #include "sqlite_error.h"
 
+#include <QUrl>
+
 #include <sqlite3.h>
 
 namespace tobrenn {
 namespace {
 
+using Flag = SqliteDatabase::OpenFlag;
+
 int engineFlags(SqliteDatabase::OpenFlags flags) {
-    using Flag = SqliteDatabase::OpenFlag;
+    if (flags.testFlag(Flag::Immutable))
+        return SQLITE_OPEN_READONLY | SQLITE_OPEN_URI |
+               (flags.testFlag(Flag::NoMutex) ? SQLITE_OPEN_NOMUTEX : 0);
     int result = flags.testFlag(Flag::ReadWrite) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     if (flags.testFlag(Flag::Create))
         result |= SQLITE_OPEN_CREATE;
     if (flags.testFlag(Flag::NoMutex))
         result |= SQLITE_OPEN_NOMUTEX;
     return result;
+}
+
+// The engine takes "immutable" only from a URI. The path is percent-encoded in it, so a '?', '#'
+// or '%' in a name stays part of the name and no option can be slipped in.
+QByteArray engineName(const QString &path, SqliteDatabase::OpenFlags flags) {
+    if (!flags.testFlag(Flag::Immutable))
+        return path.toUtf8();
+    return QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
 }
 
 bool isUnsafeFunction(const char *name) {
@@ -52,7 +66,7 @@ SqliteDatabase SqliteDatabase::open(const QString &path, OpenFlags flags,
     if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         throw SqliteError(QStringLiteral("a database is named by its path, not by a URI: %1").arg(path));
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, engineFlags(flags), nullptr);
+    const int rc = sqlite3_open_v2(engineName(path, flags).constData(), &raw, engineFlags(flags), nullptr);
     // The engine hands back a handle even when the open fails; it carries the message.
     SqliteDatabase database(raw);
     if (!raw)
@@ -74,9 +88,13 @@ void SqliteDatabase::configure(int option, bool on) const {
         throw SqliteError(QStringLiteral("the database engine refused setting %1").arg(option));
 }
 
-void SqliteDatabase::confine(std::function<bool()> stop) {
+void SqliteDatabase::distrustSchema() {
     configure(SQLITE_DBCONFIG_DEFENSIVE, true);
     configure(SQLITE_DBCONFIG_TRUSTED_SCHEMA, false);
+}
+
+void SqliteDatabase::confine(std::function<bool()> stop) {
+    distrustSchema();
     sqlite3_set_authorizer(handle(), authorizeConfined, nullptr);
     // A second fence: even an attachment that got past the authorizer would find no room.
     sqlite3_limit(handle(), SQLITE_LIMIT_ATTACHED, 0);

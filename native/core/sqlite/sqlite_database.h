@@ -20,6 +20,11 @@ public:
         ReadWrite = 0x2,
         Create = 0x4,    // only with ReadWrite; without it a missing file is an error
         NoMutex = 0x10,  // the caller keeps the connection on one thread
+        // Read-only, and the file is taken not to change while it is open: no locks, no journal
+        // and no WAL files, so opening it makes no other file (a read-only open of a file in WAL
+        // mode makes its -wal and -shm). For a file no one else writes, such as a download being
+        // checked.
+        Immutable = 0x20,
     };
     Q_DECLARE_FLAGS(OpenFlags, OpenFlag)
 
@@ -45,8 +50,12 @@ public:
     // fts3_tokenizer or load_extension (a bound argument gets past the engine's own switch), keep
     // every value under kMaxConfinedValueBytes, and stop with an "interrupted" error once `stop`
     // answers true, which is asked every thousand steps. The schema is not trusted (its views and
-    // triggers call only harmless functions) and the engine's defensive mode is on.
+    // triggers call only harmless functions, see distrustSchema).
     void confine(std::function<bool()> stop);
+    // For a file from outside, also when no page writes its statements: the schema is not
+    // trusted (its views, triggers and constraints call only harmless functions) and the engine's
+    // defensive mode is on.
+    void distrustSchema();
 
     sqlite3 *handle() const { return m_handle.get(); }
     QString errorMessage() const;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -211,6 +212,92 @@ TEST_F(ContentServerTest, releaseListHoldsOnlyTheAskedCodes) {
         }
         EXPECT_EQ(langues, expected);
     }
+}
+
+// A test changes the content folder while the server runs: the next request sees the change.
+TEST_F(ContentServerTest, aReplacedDatabaseAndANewerReleaseShowAtTheNextRequest) {
+    const std::string releases = "/api/fr-fr/langue-releases/all-new-updates?langs%5B%5D=fr-fr";
+    EXPECT_EQ(json(client->Get(releases))[0]["updated_at"], "2025-01-11T08:00:00.000Z");
+    const std::string file = signedTarget("fr-fr");
+    ASSERT_TRUE(QFile::remove(content("fr/zefira_fr.db")));
+    createDatabase(content("fr/zefira_fr.db"), {"CREATE TABLE sermons (id INTEGER PRIMARY KEY, title TEXT)"});
+    test::createDatabase(content("common/common.db"),
+                         {"UPDATE langue_last_updateds SET updated_at = '2025-06-01T08:00:00.000Z'"
+                          " WHERE langue = 'fr-fr'"});
+
+    EXPECT_EQ(json(client->Get(releases))[0]["updated_at"], "2025-06-01T08:00:00.000Z");
+    const httplib::Result answer = client->Get(file);
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(QByteArray::fromStdString(answer->body) == readFile(content("fr/zefira_fr.db")));
+}
+
+TEST_F(ContentServerTest, aFilesFaultPacesOrCutsTheSignedFileUntilItIsRestored) {
+    const QByteArray whole = pattern(300'000);
+    writeFile(content("fr/zefira_fr.db"), whole);
+    const std::string file = signedTarget("fr-fr");
+    const std::string fault = "/test/files-fault/fr/zefira_fr.db";
+    struct Case {
+        const char *name;
+        std::function<httplib::Result()> set;
+        qsizetype bodyBytes;
+    };
+    const std::vector<Case> cases = {
+        {"cut", [&] { return client->Put(fault + "?cut_after=100000"); }, 100'000},
+        {"paced", [&] { return client->Put(fault + "?chunk=7000&delay_ms=1"); }, whole.size()},
+        {"paced and cut", [&] { return client->Put(fault + "?chunk=1000&delay_ms=1&cut_after=2500"); }, 2500},
+        {"restored", [&] { return client->Delete(fault); }, whole.size()},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const httplib::Result set = test.set();
+        ASSERT_TRUE(set);
+        EXPECT_EQ(set->status, 204);
+        std::string contentLength;
+        QByteArray body;
+        const httplib::Result answer = client->Get(
+            file,
+            [&](const httplib::Response &response) {
+                contentLength = response.get_header_value("Content-Length");
+                return true;
+            },
+            [&](const char *data, size_t length) {
+                body.append(data, qsizetype(length));
+                return true;
+            });
+        EXPECT_EQ(bool(answer), test.bodyBytes == whole.size()) << httplib::to_string(answer.error());
+        EXPECT_EQ(contentLength, std::to_string(whole.size())) << "the full length is announced";
+        EXPECT_TRUE(body == whole.first(test.bodyBytes)) << body.size();
+    }
+    // Another file of the folder keeps its normal answer.
+    ASSERT_EQ(client->Put(fault + "?cut_after=10")->status, 204);
+    const httplib::Result common = client->Get(signedTarget("common"));
+    ASSERT_TRUE(common);
+    EXPECT_TRUE(QByteArray::fromStdString(common->body) == readFile(content("common/common.db")));
+}
+
+TEST_F(ContentServerTest, aFilesFaultNeedsAFileOfTheContentFolderAndNumbers) {
+    const struct {
+        std::string request;
+        int status;
+    } cases[] = {
+        {"/test/files-fault/de/zefira_de.db?cut_after=10", 404},
+        {"/test/files-fault/../secret.txt?cut_after=10", 404},
+        {"/test/files-fault/fr?cut_after=10", 404},
+        {"/test/files-fault/fr/zefira_fr.db?cut_after=ten", 400},
+        {"/test/files-fault/fr/zefira_fr.db?chunk=0", 400},
+        {"/test/files-fault/fr/zefira_fr.db?delay_ms=-1", 400},
+    };
+    for (const auto &[request, status] : cases) {
+        SCOPED_TRACE(request);
+        const httplib::Result answer = client->Put(request);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, status);
+    }
+    EXPECT_EQ(client->Delete("/test/files-fault/de/zefira_de.db")->status, 404);
+    const httplib::Result file = client->Get(signedTarget("fr-fr"));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(QByteArray::fromStdString(file->body) == readFile(content("fr/zefira_fr.db")))
+        << "a refused fault changes nothing";
 }
 
 TEST_F(ContentServerTest, messagesFollowTheQuery) {
@@ -621,6 +708,18 @@ TEST(StreamPieces, neverSendsMoreThanOneChunkAtATime) {
         EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end(),
                                 [&](const QByteArray &piece) { return quint64(piece.size()) <= chunk; }));
         EXPECT_TRUE(std::accumulate(pieces.begin(), pieces.end(), QByteArray()) == file);
+    }
+}
+
+TEST(StreamPieces, endsTheBodyAtTheCutInPiecesOfTheChunk) {
+    const QByteArray file = pattern(10'000);
+    for (const quint64 cut : {0ull, 1ull, 2500ull, 9999ull}) {
+        SCOPED_TRACE(cut);
+        const std::vector<QByteArray> pieces = piecesSent(Pace{.chunk = 999, .cutAfter = cut}, file);
+        EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end(),
+                                [](const QByteArray &piece) { return piece.size() <= 999; }));
+        EXPECT_TRUE(std::accumulate(pieces.begin(), pieces.end(), QByteArray()) ==
+                    file.first(qsizetype(cut)));
     }
 }
 

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "command_call.h"
+#include "content_server.h"
+#include "core/log.h"
+#include "download/download_commands.h"
+#include "download/download_manager.h"
+#include "path_scopes.h"
+#include "shell/event_hub.h"
+#include "support/captured_log.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace tobrenn::test {
+
+// Body bytes of the server's /test/bytes: byte i is i % 251.
+inline QByteArray patternBytes(qint64 size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i % 251);
+    return bytes;
+}
+
+inline QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The download commands against one local content server, with the progress events they send.
+// Recordings go to `downloads`, databases to `appData`.
+class DownloadCommandsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        content = new QTemporaryDir;
+        contentserver::ServerOptions options;
+        options.contentDir = content->path();
+        server = new contentserver::ContentServer(options);
+        server->start();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        delete content;
+    }
+
+    DownloadCommandsTest() {
+        events.listen(QStringLiteral("download_progress"));
+        QObject::connect(&events, &EventHub::delivered, [this](const QString &, const QJsonValue &payload) {
+            received.append(payload.toObject());
+            onEvent(payload.toObject());
+            wake();
+        });
+    }
+
+    static QString bytesUrl(const QString &query) {
+        return server->baseUrl() + QStringLiteral("/test/bytes?") + query;
+    }
+    QString target(const QString &name) const { return downloads.filePath(name); }
+
+    // Starts a download command; the returned result fills in when the call is answered.
+    std::shared_ptr<CallResult> startCommand(const QList<Command> &through, const QString &name,
+                                             const QJsonObject &args) {
+        auto result = std::make_shared<CallResult>();
+        const Command &command = commandNamed(through, name);
+        EXPECT_EQ(validateArguments(command, command.name, args), QString());
+        command.handler(args, Responder([this, result](bool ok, const QByteArray &json) {
+                            *result = settledWith(ok, json);
+                            wake();
+                        }));
+        return result;
+    }
+
+    // Starts download_audio.
+    std::shared_ptr<CallResult> start(const QString &id, const QString &url, const QString &path,
+                                      const QList<Command> *through = nullptr) {
+        return startCommand(through ? *through : commands, QStringLiteral("download_audio"),
+                            {{"id", id}, {"url", url}, {"fileFullPath", path}});
+    }
+
+    CallResult download(const QString &id, const QString &url, const QString &path) {
+        const auto result = start(id, url, path);
+        EXPECT_TRUE(waitUntil([&] { return result->settled; })) << "no answer from download_audio";
+        return *result;
+    }
+
+    CallResult cancel(const QString &id) {
+        return call(commandNamed(commands, QStringLiteral("cancel_download")), {{"id", id}});
+    }
+
+    // Runs the event loop until `done` holds; false when it still does not after a generous while.
+    bool waitUntil(const std::function<bool()> &done) {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(std::chrono::seconds(30));
+        while (!done() && deadline.isActive()) {
+            QEventLoop loop;
+            QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+            m_waiting = &loop;
+            loop.exec();
+            m_waiting = nullptr;
+        }
+        return done();
+    }
+
+    QList<QJsonObject> eventsOf(const QString &id) const {
+        QList<QJsonObject> found;
+        for (const QJsonObject &event : received)
+            if (event[QStringLiteral("id")] == id)
+                found.append(event);
+        return found;
+    }
+
+    // The temporary files in a folder, by default the downloads folder.
+    QStringList temporaryFiles(const QString &folder = {}) const {
+        return QDir(folder.isEmpty() ? downloads.path() : folder)
+            .entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    bool hasDownloadingEvent(const QString &id) const {
+        return std::ranges::any_of(eventsOf(id), [](const QJsonObject &event) {
+            return event[QStringLiteral("status")] == QStringLiteral("Downloading");
+        });
+    }
+
+    DownloadScopes scopes() const {
+        return {.downloads = scopeOver(downloads.path()), .databases = scopeOver(appData.path())};
+    }
+
+    static inline QTemporaryDir *content = nullptr;
+    static inline contentserver::ContentServer *server = nullptr;
+
+    QTemporaryDir downloads;
+    QTemporaryDir appData;
+    DownloadManager manager;
+    EventHub events;
+    CapturedLog log{logDownloads()};
+    QList<QJsonObject> received;
+    // Also told of each event as it arrives, for a look at the disk at that moment.
+    std::function<void(const QJsonObject &)> onEvent = [](const QJsonObject &) {};
+    const QList<Command> commands = downloadCommands(manager, events, scopes());
+    // The same, failing a transfer after a short time without data.
+    const QList<Command> impatient =
+        downloadCommands(manager, events, scopes(), std::chrono::milliseconds(300));
+
+private:
+    void wake() {
+        if (m_waiting)
+            m_waiting->quit();
+    }
+
+    QEventLoop *m_waiting = nullptr;
+};
+
+}  // namespace tobrenn::test
