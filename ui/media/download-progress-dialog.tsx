@@ -1,6 +1,7 @@
 import { CircleX } from 'lucide-react';
 import type { HTMLAttributes } from 'react';
 import { useTranslation } from 'react-i18next';
+import { cn } from '../components/cn';
 import { DialogBox, DialogCloseButton, DialogTitle } from '../components/dialog-box';
 import { IconButton } from '../components/icon-button';
 import { ProgressBar } from '../components/progress-bar';
@@ -53,7 +54,7 @@ export function DownloadProgressDialog({
       data-download-progress={failed ? 'failed' : done ? 'done' : 'running'}
       {...box}
     >
-      <DialogTitle dir="auto" className="text-lg font-semibold text-indigo dark:text-white">
+      <DialogTitle dir="auto" className={cn('text-lg font-semibold', failed ? 'text-red-700 dark:text-red-400' : 'text-indigo dark:text-white')}>
         {failed ? failure : done ? t('download.langue_is_downloaded') : title}
       </DialogTitle>
       <div className="flex items-center gap-3">

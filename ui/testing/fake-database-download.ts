@@ -15,7 +15,7 @@ function databaseProblem(path: string): string | null {
   const file = openSync(path, 'r');
   const read = readSync(file, head, 0, head.length, 0);
   closeSync(file);
-  if (read < head.length || head.toString('latin1') !== SQLITE_HEADER) return 'no SQLite header';
+  if (read < head.length || head.toString('latin1') !== SQLITE_HEADER) return 'it does not begin with the SQLite header';
   let connection: Database.Database | undefined;
   try {
     connection = new Database(path, { readonly: true, fileMustExist: true });
