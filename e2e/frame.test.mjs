@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { click, screenshot, text, waitFor, waitForPath } from './harness.mjs';
+import { releaseVersions } from './release-package.mjs';
 import { runningProgram } from './suite.mjs';
 /** @typedef {import('puppeteer-core').Page} Page */
 
@@ -93,7 +94,7 @@ describe('the interface on a wide screen', () => {
 
     assert.equal(await page.$('[data-sidebar]'), null);
     assert.equal(await page.$('[data-theme-toggle]'), null);
-    assert.equal(await text(page, 'h1'), 'Prophet Tobrenn v1.1.3');
+    assert.equal(await text(page, 'h1'), `Prophet Tobrenn v${(await releaseVersions()).version}`);
     const flags = await page.$$eval('button[data-lang] img', (images) =>
       images.map((image) => `${image.getAttribute('alt')} ${image.getAttribute('src')} ${image.naturalWidth > 0}`),
     );

@@ -2,8 +2,8 @@
 // Drives the real program under Xvfb over the DevTools protocol. Every wait is bounded and every
 // process started here is ended, also when a test fails or the test run is interrupted.
 import { execFile, spawn } from 'node:child_process';
-import { constants as fsConstants } from 'node:fs';
-import { access, mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { constants as fsConstants, readFileSync } from 'node:fs';
+import { access, mkdir, mkdtemp, readdir, readFile, readlink, realpath, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -41,10 +41,14 @@ export class HostRejection extends Error {
 
 /** Processes still running, with whether they lead their own process group. */
 const running = new Map();
+/** Process groups of programs that a program of ours started again (`process|restart`). */
+const restartedGroups = new Set();
 
 function killLeftovers() {
   for (const [child, ownGroup] of running) signalProcess(child, 'SIGKILL', ownGroup);
   running.clear();
+  for (const group of restartedGroups) signalGroup(group, 'SIGKILL');
+  restartedGroups.clear();
 }
 
 // The test runner ends a file that overruns with a signal; our children must not outlive it.
@@ -61,6 +65,15 @@ function signalProcess(child, signal, wholeGroup) {
   if (child.pid === undefined) return;
   try {
     process.kill(wholeGroup ? -child.pid : child.pid, signal);
+  } catch {
+    // already gone
+  }
+}
+
+/** @param {number} group @param {NodeJS.Signals} signal */
+function signalGroup(group, signal) {
+  try {
+    process.kill(-group, signal);
   } catch {
     // already gone
   }
@@ -189,24 +202,28 @@ export async function startXvfb({ width = 1920, height = 1080 } = {}) {
  * @property {Page} page the main window's page
  * @property {Browser} browser
  * @property {string} home the HOME the program runs with
- * @property {<T = unknown>(command: string, args?: Record<string, unknown>) => Promise<T>} invoke
+ * @property {<T = unknown>(command: string, args?: Record<string, unknown>, options?: { timeoutMs?: number }) => Promise<T>} invoke
  *   calls window.__HOST__.invoke in the page; a rejection throws a HostRejection
  * @property {() => string} stdout what the program wrote to standard output so far
  * @property {() => string} log standard output and standard error, interleaved
  * @property {(title: string) => void} printLog writes the log to stderr, for a failed test
+ * @property {() => Promise<App>} restarted after the page asked `process|restart`: waits for this
+ *   program to quit, then for the one it started (same HOME, same DevTools port), and answers it;
+ *   its output goes on in this program's log
  * @property {() => Promise<ExitStatus>} stop SIGTERM, wait for the clean quit, kill after a timeout
  */
 
 /**
  * Starts the program with a fresh HOME, removed again by stop(), or with the given one, to see
  * what a previous run kept; waits for its main window to show the page with the host bridge.
- * @param {{ home?: string, args?: string[], env?: Record<string, string>, display?: string, timeoutMs?: number }} [options]
+ * `binary` is another build of the program, an installed one for instance.
+ * @param {{ home?: string, args?: string[], env?: Record<string, string>, display?: string, timeoutMs?: number, binary?: string }} [options]
  * @returns {Promise<App>}
  */
-export async function launchApp({ home, args = [], env: extraEnv = {}, display = process.env.DISPLAY, timeoutMs = LAUNCH_TIMEOUT_MS } = {}) {
+export async function launchApp({ home, args = [], env: extraEnv = {}, display = process.env.DISPLAY, timeoutMs = LAUNCH_TIMEOUT_MS, binary = appBinary } = {}) {
   if (!display) throw new Error('launchApp needs an X display: call startXvfb() first');
-  await access(appBinary, fsConstants.X_OK).catch(() => {
-    throw new Error(`no program at ${appBinary}: build it first, or set TOBRENN_BIN`);
+  await access(binary, fsConstants.X_OK).catch(() => {
+    throw new Error(`no program at ${binary}: build it first, or set TOBRENN_BIN`);
   });
   const appHome = home ?? (await mkdtemp(path.join(os.tmpdir(), 'tobrenn-e2e-')));
   const port = await freePort();
@@ -217,15 +234,14 @@ export async function launchApp({ home, args = [], env: extraEnv = {}, display =
   for (const name of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) delete env[name];
 
   // Its own process group, so that the web engine's helpers can be reaped with it.
-  const child = spawn(appBinary, args, { env, cwd: appHome, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(binary, args, { env, cwd: appHome, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
   running.set(child, true);
-  let stdoutText = '';
-  let logText = '';
+  const output = { stdout: '', log: '' };
   child.stdout?.setEncoding('utf8').on('data', (chunk) => {
-    stdoutText += chunk;
-    logText += chunk;
+    output.stdout += chunk;
+    output.log += chunk;
   });
-  child.stderr?.setEncoding('utf8').on('data', (chunk) => (logText += chunk));
+  child.stderr?.setEncoding('utf8').on('data', (chunk) => (output.log += chunk));
   /** @type {Error | undefined} */
   let spawnError;
   child.once('error', (error) => (spawnError = error));
@@ -236,8 +252,31 @@ export async function launchApp({ home, args = [], env: extraEnv = {}, display =
       : spawnError
         ? `failed to start: ${spawnError.message}`
         : 'running';
+  const stopChild = () => stopProcess(child, { signal: 'SIGTERM', graceMs: QUIT_TIMEOUT_MS, group: true });
+  // The restart ends the program by itself; its helpers end with it.
+  const waitForQuit = async () => {
+    await withTimeout(exitOf(child), QUIT_TIMEOUT_MS, 'the program to quit');
+    running.delete(child);
+  };
+  const removeHome = async () => {
+    if (!home) await rm(appHome, { recursive: true, force: true });
+  };
+  return attach({ port, home: appHome, binary, output, exitDescription, stopProgram: stopChild, waitForQuit, removeHome, timeoutMs });
+}
+
+/**
+ * The page of a running program, reached over its DevTools port, with the App around it.
+ * @param {{
+ *   port: number, home: string, binary: string, output: { stdout: string, log: string },
+ *   exitDescription: () => string, stopProgram: () => Promise<ExitStatus>,
+ *   waitForQuit: () => Promise<void>, removeHome: () => Promise<void>, timeoutMs: number,
+ * }} program
+ * @returns {Promise<App>}
+ */
+async function attach(program) {
+  const { port, home, output, exitDescription, timeoutMs } = program;
   const printLog = (/** @type {string} */ title) => {
-    process.stderr.write(`\n----- program log (${title}; ${exitDescription()}) -----\n${logText}\n----- end of log -----\n`);
+    process.stderr.write(`\n----- program log (${title}; ${exitDescription()}) -----\n${output.log}\n----- end of log -----\n`);
   };
 
   /** @type {Browser | undefined} */
@@ -247,8 +286,8 @@ export async function launchApp({ home, args = [], env: extraEnv = {}, display =
   const stop = () => {
     stopping ??= (async () => {
       await browser?.disconnect().catch(() => {});
-      const status = await stopProcess(child, { signal: 'SIGTERM', graceMs: QUIT_TIMEOUT_MS, group: true });
-      if (!home) await rm(appHome, { recursive: true, force: true });
+      const status = await program.stopProgram();
+      await program.removeHome();
       return status;
     })();
     return stopping;
@@ -276,7 +315,7 @@ export async function launchApp({ home, args = [], env: extraEnv = {}, display =
     );
 
     /** @type {App['invoke']} */
-    const invoke = async (command, commandArgs = {}) => {
+    const invoke = async (command, commandArgs = {}, { timeoutMs: invokeTimeoutMs = INVOKE_TIMEOUT_MS } = {}) => {
       const outcome = await withTimeout(
         page.evaluate(
           async (name, values) => {
@@ -289,21 +328,99 @@ export async function launchApp({ home, args = [], env: extraEnv = {}, display =
           command,
           commandArgs,
         ),
-        INVOKE_TIMEOUT_MS,
+        invokeTimeoutMs,
         `the host's answer to ${command}`,
       );
       if (!outcome.ok) throw new HostRejection(command, String(outcome.reason));
       return outcome.value;
     };
 
-    return { page, browser, home: appHome, invoke, stdout: () => stdoutText, log: () => logText, printLog, stop };
+    // The restarted program is no child of ours: it is found by its DevTools port and HOME, and
+    // ended through its process group.
+    const restarted = async () => {
+      const previous = browser;
+      browser = undefined;
+      await previous?.disconnect().catch(() => {});
+      await program.waitForQuit();
+      const found = await withTimeout(findRestartedProgram(program), timeoutMs, 'the restarted program');
+      restartedGroups.add(found.group);
+      return attach({
+        ...program,
+        exitDescription: () => (isAlive(found.pid) ? 'running' : 'exited (a restarted program)'),
+        stopProgram: () => stopRestarted(found),
+        waitForQuit: async () => {
+          const deadline = Date.now() + QUIT_TIMEOUT_MS;
+          while (isAlive(found.pid)) {
+            if (Date.now() > deadline) throw new Error(`the restarted program ${found.pid} did not quit`);
+            await sleep(100);
+          }
+        },
+      });
+    };
+
+    return { page, browser, home, invoke, stdout: () => output.stdout, log: () => output.log, printLog, restarted, stop };
   } catch (error) {
     await stop();
     const reason = error instanceof Error ? error.message : String(error);
-    throw new Error(`the program did not come up (${exitDescription()}): ${reason}\n--- last lines of its log ---\n${tail(logText, 60)}`, {
+    throw new Error(`the program did not come up (${exitDescription()}): ${reason}\n--- last lines of its log ---\n${tail(output.log, 60)}`, {
       cause: error,
     });
   }
+}
+
+/**
+ * The program a program of ours started again: the one whose executable is `binary` and whose
+ * environment names the same HOME and DevTools port. The old program has quit by then.
+ * @param {{ port: number, home: string, binary: string }} program
+ * @returns {Promise<{ pid: number, group: number }>}
+ */
+async function findRestartedProgram({ port, home, binary }) {
+  const executable = await realpath(binary);
+  const wanted = [`HOME=${home}`, `QTWEBENGINE_REMOTE_DEBUGGING=${port}`];
+  for (;;) {
+    for (const entry of await readdir('/proc')) {
+      if (!/^\d+$/.test(entry)) continue;
+      const [exe, environment, stat] = await Promise.all([
+        readlink(`/proc/${entry}/exe`).catch(() => ''),
+        readFile(`/proc/${entry}/environ`, 'utf8').catch(() => ''),
+        readFile(`/proc/${entry}/stat`, 'utf8').catch(() => ''),
+      ]);
+      const variables = environment.split('\0');
+      if (exe !== executable || !wanted.every((variable) => variables.includes(variable))) continue;
+      // The fields after the command's closing parenthesis: state, parent, process group.
+      const [state, , group] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (state !== 'Z') return { pid: Number(entry), group: Number(group) };
+    }
+    await sleep(100);
+  }
+}
+
+/** Whether a process that is not our child still runs (a zombie does not). @param {number} pid */
+function isAlive(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * SIGTERM, wait for the clean quit, then kill its whole process group.
+ * @param {{ pid: number, group: number }} program @returns {Promise<ExitStatus>}
+ */
+async function stopRestarted({ pid, group }) {
+  try {
+    process.kill(pid, 'SIGTERM');
+  } catch {
+    // already gone
+  }
+  const deadline = Date.now() + QUIT_TIMEOUT_MS;
+  while (isAlive(pid) && Date.now() < deadline) await sleep(100);
+  const forced = isAlive(pid);
+  signalGroup(group, 'SIGKILL');
+  restartedGroups.delete(group);
+  return { code: null, signal: null, forced };
 }
 
 /**
@@ -325,20 +442,19 @@ async function waitForDevTools(browserURL, deadline, hasExited) {
 /**
  * @typedef {object} ContentServer
  * @property {string} api the content API, for `--content-api`
+ * @property {string} updateEndpoint the update endpoint, for `--update-endpoint`
+ * @property {string} content the content folder it serves, read again at each request
  * @property {string} media the base of the sample media ("http://127.0.0.1:<port>/media"), the
  *   one the shipped databases and the generated ones name
  * @property {(relativePath: string, pace: { chunk?: number, delayMs: number }) => Promise<void>} paceMedia
  *   sends that media file (a path below `media`) in pieces of `chunk` bytes, `delayMs` apart, from
  *   the next request on; a delay of 0 restores the normal pace
+ * @property {(relativePath: string, fault: { cutAfter?: number, delayMs?: number, chunk?: number } | null) => Promise<void>} filesFault
+ *   from the next request on, the signed address of that file of the content folder
+ *   (`fr/zefira_fr.db`) announces its whole length but sends `chunk` bytes at a time, `delayMs`
+ *   apart, and closes the connection after `cutAfter` bytes; `null` restores it
  * @property {(mebibytes: number) => string} longRecording the address of a recording of at least
  *   that many MiB (up to 4,096), made while it streams
- * @property {string} folder the content folder the server reads on each request: a test may
- *   replace a database there or change `common/common.db` to publish a release
- * @property {(relativePath: string, fault: { cutAfter?: number, delayMs?: number, chunk?: number }) => Promise<void>} faultFile
- *   the signed answer of that file of the content folder (`cn/zefira_zh.db`) keeps its whole
- *   length but goes out in pieces of `chunk` bytes, `delayMs` apart, cut after `cutAfter` bytes,
- *   from the next request on
- * @property {(relativePath: string) => Promise<void>} restoreFile ends the fault of that file
  * @property {() => Promise<void>} stop ends the server, waits until it has exited (its ports are
  *   free again) and removes the content; calling it again does nothing
  */
@@ -350,11 +466,14 @@ async function waitForDevTools(browserURL, deadline, hasExited) {
  * database of this build names, so recordings and documents of the shipped languages play too;
  * `serveContent([])` serves the media and the common database alone. The generator and the server
  * are found beside the program. Fails with the server's own words when the media port is taken
- * (another content server still running).
+ * (another content server still running). With `updates`, a folder holding `manifest.json`, the
+ * packages and their `.minisig` files, the server answers the update endpoints from it too (see
+ * `updateEndpoint`).
  * @param {string[]} languages
+ * @param {{ updates?: string }} [options]
  * @returns {Promise<ContentServer>}
  */
-export async function serveContent(languages) {
+export async function serveContent(languages, { updates } = {}) {
   const build = path.dirname(appBinary);
   const content = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-content-'));
   const generate = ['--out', content, ...languages.flatMap((code) => ['--lang', code]), '--common'];
@@ -362,7 +481,8 @@ export async function serveContent(languages) {
     await rm(content, { recursive: true, force: true });
     throw error;
   });
-  const server = spawn(path.join(build, 'content-server'), ['--content', content], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const serverArgs = ['--content', content, ...(updates ? ['--updates', updates] : [])];
+  const server = spawn(path.join(build, 'content-server'), serverArgs, { stdio: ['ignore', 'pipe', 'pipe'] });
   running.set(server, false);
   const exited = exitOf(server);
   let errors = '';
@@ -404,20 +524,18 @@ export async function serveContent(languages) {
       if (answer.status !== 204) throw new Error(`no pace for ${relativePath}: ${answer.status} ${await answer.text()}`);
     };
     const longRecording = (/** @type {number} */ mebibytes) => `${media}/large/${mebibytes}.mp3`;
-    /** @type {(method: string, relativePath: string, query?: URLSearchParams) => Promise<void>} */
-    const fileFault = async (method, relativePath, query = new URLSearchParams()) => {
-      const answer = await fetch(`${api}/test/files-fault/${relativePath}?${query}`, { method });
-      if (answer.status !== 204) throw new Error(`no ${method} fault for ${relativePath}: ${answer.status} ${await answer.text()}`);
+    /** @type {ContentServer['filesFault']} */
+    const filesFault = async (relativePath, fault) => {
+      const query = new URLSearchParams(
+        Object.entries({ cut_after: fault?.cutAfter, delay_ms: fault?.delayMs, chunk: fault?.chunk })
+          .filter(([, value]) => value !== undefined)
+          .map(([key, value]) => [key, String(value)]),
+      );
+      const answer = await fetch(`${api}/test/files-fault/${relativePath}?${query}`, { method: fault ? 'PUT' : 'DELETE' });
+      if (answer.status !== 204) throw new Error(`no fault for ${relativePath}: ${answer.status} ${await answer.text()}`);
     };
-    /** @type {ContentServer['faultFile']} */
-    const faultFile = (relativePath, { cutAfter, delayMs, chunk }) => {
-      const knobs = { cut_after: cutAfter, delay_ms: delayMs, chunk };
-      const query = new URLSearchParams(Object.entries(knobs).flatMap(([name, value]) => (value === undefined ? [] : [[name, String(value)]])));
-      return fileFault('PUT', relativePath, query);
-    };
-    /** @type {ContentServer['restoreFile']} */
-    const restoreFile = (relativePath) => fileFault('DELETE', relativePath);
-    return { api: `${api}/api`, media, paceMedia, longRecording, folder: content, faultFile, restoreFile, stop };
+    const updateEndpoint = `${api}/update/prophet-tobrenn/prophet-tobrenn/{{target}}-{{arch}}/{{current_version}}`;
+    return { api: `${api}/api`, updateEndpoint, content, media, paceMedia, filesFault, longRecording, stop };
   } catch (error) {
     await stop();
     throw error;

@@ -98,13 +98,13 @@ describe('language packs', () => {
 
   it('cancels a download part way and leaves no file, then downloads Chinese to the end', async () => {
     const { page } = program.app();
-    const content = program.content();
-    chinese.title = await sqlite(path.join(content.folder, CHINESE_FILE), 'SELECT title FROM sermons WHERE number = 1');
+    const server = program.content();
+    chinese.title = await sqlite(path.join(server.content, CHINESE_FILE), 'SELECT title FROM sermons WHERE number = 1');
     await waitForPath(page, '/landing');
     await click(page, 'button[data-lang="en-en"]');
     await waitForSermon(page, 1);
 
-    await content.faultFile(CHINESE_FILE, { chunk: 16_384, delayMs: 200 });
+    await server.filesFault(CHINESE_FILE, { chunk: 16_384, delayMs: 200 });
     await openMenuAt(page, `${row('cn-zh')} [data-language-download-button]`);
     await click(page, `${row('cn-zh')} [data-language-download-button]`);
     await waitGone(page, MENU);
@@ -114,7 +114,7 @@ describe('language packs', () => {
     const chineseFolder = path.join(appData(), 'cn');
     await waitUntil(async () => (await readdir(chineseFolder)).length === 0, 'the cancelled download to leave nothing in cn/');
 
-    await content.faultFile(CHINESE_FILE, { chunk: 65_536, delayMs: 150 });
+    await server.filesFault(CHINESE_FILE, { chunk: 65_536, delayMs: 150 });
     await openMenuAt(page, `${row('cn-zh')} [data-language-download-button]`);
     await click(page, `${row('cn-zh')} [data-language-download-button]`);
     await page.waitForFunction(
@@ -131,10 +131,10 @@ describe('language packs', () => {
     assert.equal(await text(page, `${PACK} h2`), 'Download complete! Please close the window!');
     await screenshot(page, 'languages-progress-done');
     await closeDialog(page, 'Close');
-    await content.restoreFile(CHINESE_FILE);
+    await server.filesFault(CHINESE_FILE, null);
 
     chinese.installed = await readFile(path.join(chineseFolder, 'zefira_zh.db'));
-    assert.deepEqual(chinese.installed, await readFile(path.join(content.folder, CHINESE_FILE)));
+    assert.deepEqual(chinese.installed, await readFile(path.join(server.content, CHINESE_FILE)));
     assert.deepEqual(await readdir(chineseFolder), ['zefira_zh.db']);
   });
 
@@ -152,13 +152,13 @@ describe('language packs', () => {
 
   it('offers a newer release once the server publishes it, in every row kind, light and dark, in English and French', async () => {
     const { page } = program.app();
-    const content = program.content();
+    const server = program.content();
     // A changed database, put in place whole, and a later release date in the list.
-    const staged = path.join(content.folder, 'cn/zefira_zh.next.db');
-    await copyFile(path.join(content.folder, CHINESE_FILE), staged);
+    const staged = path.join(server.content, 'cn/zefira_zh.next.db');
+    await copyFile(path.join(server.content, CHINESE_FILE), staged);
     await sqlite(staged, `UPDATE sermons SET title = '${NEW_TITLE}' WHERE number = 1`);
-    await rename(staged, path.join(content.folder, CHINESE_FILE));
-    await sqlite(path.join(content.folder, 'common/common.db'), "UPDATE langue_last_updateds SET updated_at = '2099-01-06T09:30:00Z' WHERE langue = 'cn-zh'");
+    await rename(staged, path.join(server.content, CHINESE_FILE));
+    await sqlite(path.join(server.content, 'common/common.db'), "UPDATE langue_last_updateds SET updated_at = '2099-01-06T09:30:00Z' WHERE langue = 'cn-zh'");
 
     for (const [code, translation] of /** @type {const} */ ([['fr-fr', 'fr'], ['en-en', 'en']])) {
       // Another language runs the release check; the rows load again once it has ended.
@@ -180,14 +180,14 @@ describe('language packs', () => {
 
   it('keeps the old file in use and says so when the server cuts an update', async () => {
     const { page } = program.app();
-    await program.content().faultFile(CHINESE_FILE, { cutAfter: 500_000 });
+    await program.content().filesFault(CHINESE_FILE, { cutAfter: 500_000 });
     await openMenuAt(page, `${row('cn-zh')} [data-language-update-button]`);
     await click(page, `${row('cn-zh')} [data-language-update-button]`);
     await waitForDialog(page, 'failed');
     assert.equal(await text(page, `${PACK} h2`), chineseTexts.download.langue_download_failed);
     await screenshot(page, 'languages-progress-failed');
     await closeDialog(page, chineseTexts.button.close);
-    await program.content().restoreFile(CHINESE_FILE);
+    await program.content().filesFault(CHINESE_FILE, null);
 
     assert.deepEqual(await readFile(path.join(appData(), CHINESE_FILE)), chinese.installed);
     assert.deepEqual(await readdir(path.join(appData(), 'cn')), ['zefira_zh.db']);

@@ -4,7 +4,9 @@ namespace tobrenn::config {
 
 inline constexpr char kIdentifier[] = "com.prophettobrenn.org";
 inline constexpr char kProductName[] = "Prophet Tobrenn";
-inline constexpr char kVersion[] = "1.1.3";
+// The CMake project's version: defined by the small unit each program compiles for itself
+// (native/config/version.cpp.in), so that a second program can report the next one.
+extern const char kVersion[];
 inline constexpr char kDescription[] = "This app contains all the message of Prophet Tobrenn Alvec";
 inline constexpr char kCompanyName[] = "Zefira App";
 

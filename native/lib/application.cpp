@@ -4,7 +4,6 @@
 #include "config/identity.h"
 #include "config/permissions.h"
 #include "config/settings.h"
-#include "config/updater.h"
 #include "config/window.h"
 #include "download/download_manager.h"
 #include "pdf/pdf_printer.h"
@@ -23,7 +22,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -53,7 +51,7 @@ QString webProfileFolder() {
 
 }  // namespace
 
-int runApplication(const LaunchOptions &options) {
+ApplicationEnd runApplication(const LaunchOptions &options) {
     const BaseDirectories directories =
         BaseDirectories::fromUserFolders(UserFolders::fromSystem(), QString::fromUtf8(config::kIdentifier),
                                          QCoreApplication::applicationDirPath());
@@ -76,7 +74,7 @@ int runApplication(const LaunchOptions &options) {
                 {
                     .endpoints = options.updateEndpoints,
                     .currentVersion = QString::fromUtf8(config::kVersion),
-                    .publicKey = QString::fromUtf8(config::kUpdaterPublicKey),
+                    .publicKey = options.updaterPublicKey,
                     .target = UpdateTarget::current(),
                     .installLocation = {QCoreApplication::applicationDirPath(),
                                         QFileInfo(QCoreApplication::applicationFilePath()).fileName()},
@@ -116,10 +114,7 @@ int runApplication(const LaunchOptions &options) {
         status = QApplication::exec();
     }
 
-    if (restartRequested)
-        QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                QCoreApplication::arguments().mid(1));
-    return status;
+    return {.status = status, .restart = restartRequested};
 }
 
 }  // namespace tobrenn

@@ -4,8 +4,14 @@
 
 namespace tobrenn {
 
+// How the program's run ended.
+struct ApplicationEnd {
+    int status = 0;
+    bool restart = false;  // the page asked process|restart
+};
+
 // Builds the program: facilities, shared state, commands, the main window and its setup hook;
-// then runs the event loop. Returns the exit status; throws when the window shell fails.
-int runApplication(const LaunchOptions &options);
+// then runs the event loop. Throws when the window shell fails.
+ApplicationEnd runApplication(const LaunchOptions &options);
 
 }  // namespace tobrenn

@@ -14,15 +14,25 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments) {
     const QCommandLineOption updateEndpoint(
         QStringLiteral("update-endpoint"), QStringLiteral("Update endpoint; repeat to try several in order."),
         QStringLiteral("address"));
+    const QCommandLineOption updaterPublicKey(
+        QStringLiteral("updater-public-key"),
+        QStringLiteral("The minisign public key updates must be signed with: base64 of the whole .pub file."),
+        QStringLiteral("key"));
     QCommandLineParser parser;
-    parser.addOptions({contentApi, updateEndpoint});
+    parser.addOptions({contentApi, updateEndpoint, updaterPublicKey});
     parser.parse(arguments);
 
-    LaunchOptions options{QString::fromUtf8(config::kContentApiBase), config::updateEndpoints()};
+    LaunchOptions options{
+        .contentApiBase = QString::fromUtf8(config::kContentApiBase),
+        .updateEndpoints = config::updateEndpoints(),
+        .updaterPublicKey = QString::fromLatin1(config::kUpdaterPublicKey),
+    };
     if (parser.isSet(contentApi))
         options.contentApiBase = parser.value(contentApi);
     if (parser.isSet(updateEndpoint))
         options.updateEndpoints = parser.values(updateEndpoint);
+    if (parser.isSet(updaterPublicKey))
+        options.updaterPublicKey = parser.value(updaterPublicKey);
     return options;
 }
 

@@ -9,9 +9,10 @@ namespace tobrenn {
 struct LaunchOptions {
     QString contentApiBase;
     QStringList updateEndpoints;
+    QString updaterPublicKey;  // base64 of the whole minisign .pub file
 
     // Starts from the built-in settings; options the program does not know (the web engine's
-    // own) are left alone.
+    // own, Qt's) are left alone.
     static LaunchOptions parse(const QStringList &arguments);
 };
 

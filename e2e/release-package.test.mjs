@@ -1,0 +1,178 @@
+// @ts-check
+// The update road on the real installed program, through the bridge: the check finds the next
+// release; a package signed by a key the program does not trust is refused and changes nothing;
+// the trusted package installs, and the restart brings up the next version with the same options.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { after, afterEach, before, describe, it } from 'node:test';
+import { promisify } from 'node:util';
+import { appBinary, HostRejection, launchApp, serveContent, startXvfb } from './harness.mjs';
+import { prepareUpdateRoad } from './release-package.mjs';
+
+const run = promisify(execFile);
+
+/** @typedef {import('./harness.mjs').App} App */
+
+// Downloading, verifying and unpacking a package of some 15 MB on a busy machine.
+const INSTALL_TIMEOUT_MS = 90_000;
+
+/**
+ * Every entry below `folder` with the hash of each file's bytes, in a stable order.
+ * @param {string} folder @returns {Promise<string[]>}
+ */
+async function treeDigest(folder) {
+  const entries = await readdir(folder, { recursive: true, withFileTypes: true });
+  const lines = await Promise.all(
+    entries.map(async (entry) => {
+      const relative = path.relative(folder, path.join(entry.path, entry.name));
+      if (!entry.isFile()) return `${relative}/`;
+      return `${relative} ${createHash('sha256').update(await readFile(path.join(entry.path, entry.name))).digest('hex')}`;
+    }),
+  );
+  return lines.sort();
+}
+
+/** @param {string} file */
+async function digestOf(file) {
+  return createHash('sha256').update(await readFile(file)).digest('hex');
+}
+
+/**
+ * Whether the page may drive the updater. The page is granted only the commands it calls, and the
+ * update control that calls these is built apart from this test; without it the road cannot be
+ * driven through the bridge.
+ * @param {App} app
+ */
+async function updaterGranted(app) {
+  try {
+    await app.invoke('updater|check');
+    return true;
+  } catch (error) {
+    if (error instanceof HostRejection && error.reason === 'command updater|check is not allowed for window main') return false;
+    throw error;
+  }
+}
+const NOT_GRANTED = 'the page does not call updater|check yet, so it is not granted: the update control brings the grant';
+
+/** The version the host handed the page. @param {App} app @returns {Promise<string>} */
+function reportedVersion(app) {
+  return app.page.evaluate(() => /** @type {any} */ (window).__HOST__.settings.version);
+}
+
+describe('an update of the installed program', () => {
+  /** @type {Awaited<ReturnType<typeof startXvfb>> | undefined} */
+  let xvfb;
+  /** @type {Awaited<ReturnType<typeof prepareUpdateRoad>> | undefined} */
+  let road;
+  /** @type {Awaited<ReturnType<typeof serveContent>> | undefined} */
+  let content;
+  /** @type {App | undefined} */
+  let app;
+  /** @type {string[]} */
+  const failed = [];
+  let granted = false;
+
+  const started = () => {
+    assert.ok(app && road && content, 'the program is not running');
+    return { app, road, content };
+  };
+
+  before(async () => {
+    xvfb = await startXvfb();
+    road = await prepareUpdateRoad();
+    content = await serveContent([], { updates: road.updates });
+    app = await launchApp({ display: xvfb.display, binary: road.installed.program, args: road.programArgs(content) });
+    granted = await updaterGranted(app);
+  });
+  afterEach((t) => {
+    if (!t.passed) failed.push(t.name);
+  });
+  after(async () => {
+    await app?.stop();
+    if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
+    await content?.stop();
+    await road?.remove();
+    await xvfb?.stop();
+  });
+
+  it('offers the next release, packed as a release is and signed with the trusted key', async () => {
+    const { app, road, content } = started();
+    assert.equal(await reportedVersion(app), road.versions.version);
+    const endpoint = content.updateEndpoint
+      .replace('{{target}}', 'linux')
+      .replace('{{arch}}', 'x86_64')
+      .replace('{{current_version}}', road.versions.version);
+    const manifest = await (await fetch(endpoint)).json();
+    assert.equal(manifest.version, road.versions.next);
+    const offered = manifest.platforms['linux-x86_64'];
+    assert.equal(path.basename(new URL(offered.url).pathname), `prophet-tobrenn-${road.versions.next}-linux-x86_64.tar.gz`);
+
+    const work = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-offered-'));
+    try {
+      const packageFile = path.join(work, 'package.tar.gz');
+      await writeFile(packageFile, Buffer.from(await (await fetch(offered.url)).arrayBuffer()));
+      await writeFile(`${packageFile}.minisig`, Buffer.from(offered.signature, 'base64'));
+      await run('minisign', ['-V', '-p', road.trustedKey.publicKey, '-m', packageFile]);
+      // The installed tree's shape: the program and resources/ at the top.
+      const { stdout } = await run('tar', ['-tzf', packageFile]);
+      const packed = stdout.split('\n').filter(Boolean).map((entry) => entry.replace(/^\.\//, '').replace(/\/$/, '')).filter(Boolean).sort();
+      const installed = (await readdir(road.installed.folder, { recursive: true })).sort();
+      assert.deepEqual(packed, installed);
+    } finally {
+      await rm(work, { recursive: true, force: true });
+    }
+  });
+
+  it('finds the next release at the endpoint it was given', async (t) => {
+    if (!granted) return t.skip(NOT_GRANTED);
+    const { app, road } = started();
+    const update = /** @type {any} */ (await app.invoke('updater|check'));
+    assert.equal(update?.version, road.versions.next);
+    assert.equal(update?.currentVersion, road.versions.version);
+  });
+
+  it('refuses a package signed by another key and leaves the installed program as it was', async (t) => {
+    if (!granted) return t.skip(NOT_GRANTED);
+    const { app, road } = started();
+    await road.signWith(road.otherKey);
+    const before = await treeDigest(road.installed.folder);
+    const beside = await readdir(path.dirname(road.installed.folder));
+
+    await app.invoke('updater|check');
+    await assert.rejects(app.invoke('updater|download_and_install', {}, { timeoutMs: INSTALL_TIMEOUT_MS }), (error) => {
+      assert.ok(error instanceof HostRejection, String(error));
+      assert.equal(error.reason, 'The signature verification failed');
+      return true;
+    });
+
+    assert.deepEqual(await treeDigest(road.installed.folder), before);
+    assert.deepEqual(await readdir(path.dirname(road.installed.folder)), beside, 'nothing was unpacked beside it');
+    assert.equal(await reportedVersion(app), road.versions.version);
+  });
+
+  it('installs the trusted release and restarts into it with the same options', async (t) => {
+    if (!granted) return t.skip(NOT_GRANTED);
+    const { road, content } = started();
+    await road.signWith(road.trustedKey);
+    await started().app.invoke('updater|check');
+    assert.equal(await started().app.invoke('updater|download_and_install', {}, { timeoutMs: INSTALL_TIMEOUT_MS }), null);
+    assert.equal(await digestOf(road.installed.program), await digestOf(`${appBinary}-next`), 'the next program is in place');
+
+    // The page asks for the restart and never hears back: the program quits first. Asked once
+    // this evaluation has answered, so that the program's end does not cut the answer off.
+    await started().app.page.evaluate(() => {
+      setTimeout(() => void (/** @type {any} */ (window).__HOST__.invoke('process|restart', {})), 100);
+    });
+    app = await started().app.restarted();
+
+    assert.equal(await reportedVersion(app), road.versions.next);
+    const settings = /** @type {any} */ (await app.page.evaluate(() => /** @type {any} */ (window).__HOST__.settings));
+    assert.equal(settings.contentApiBase, content.api, 'the content API it was started with');
+    // Asked at the same endpoint, which offers nothing newer than what now runs.
+    assert.equal(await app.invoke('updater|check'), null);
+  });
+});
