@@ -77,7 +77,9 @@ async function colours(page) {
 }
 
 describe('the interface on a wide screen', () => {
-  const program = runningProgram({ keepHome: true });
+  // The frame's start-up checks ask the content API; a local one answers them, so that the console
+  // stays free of errors.
+  const program = runningProgram({ keepHome: true, languages: [] });
 
   it('starts on the landing page, without the frame, and breaks no rule of its security policy', async () => {
     const { page } = program.app();

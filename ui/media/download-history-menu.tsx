@@ -3,6 +3,7 @@ import { CloudDownload, FileAudio, FileText, Play, Trash2 } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '../components/cn';
+import { CountBadge } from '../components/count-badge';
 import { HEADER_ICON_BUTTON, IconButton, ROUND_ICON_BUTTON } from '../components/icon-button';
 import { useDebouncedValue } from '../components/lists/use-debounced-value';
 import { ProgressBar } from '../components/progress-bar';
@@ -138,12 +139,7 @@ export function DownloadHistoryMenu() {
           <IconButton label={t('download.history')} className={cn(HEADER_ICON_BUTTON, 'relative rounded-full')} data-history-button>
             <CloudDownload className="size-5" />
             {runningCount > 0 && (
-              <span
-                className="absolute -right-0.5 -top-0.5 flex h-4 min-w-4 items-center justify-center rounded-full bg-red-600 px-1 text-[10px] font-bold leading-none text-white ring-2 ring-indigo"
-                data-history-badge
-              >
-                {runningCount}
-              </span>
+              <CountBadge data-history-badge>{runningCount}</CountBadge>
             )}
           </IconButton>
         </Popover.Trigger>

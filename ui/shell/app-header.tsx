@@ -1,6 +1,7 @@
 import { Moon, PanelLeft, Sun } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { HEADER_ICON_BUTTON, IconButton } from '../components/icon-button';
+import { LanguageMenu } from '../languages/language-menu';
 import { DownloadHistoryMenu } from '../media/download-history-menu';
 import { VerseSearchButton } from '../sermons/search/verse-search-button';
 import { HeaderLinks } from './header-links';
@@ -33,6 +34,7 @@ export function AppHeader() {
           <PanelLeft className="size-5" />
         </IconButton>
         <ThemeButton />
+        <LanguageMenu />
       </div>
     </header>
   );

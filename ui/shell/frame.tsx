@@ -3,8 +3,15 @@ import { AppHeader } from './app-header';
 import { AppSidebar } from './app-sidebar';
 import { SidebarLayout } from './sidebar';
 import { SkipLink } from './skip-link';
+import { useStartupChecks } from './startup-checks';
 
 const MAIN_CONTENT = 'main-content';
+
+// With the header, not on the landing page.
+function StartupChecks() {
+  useStartupChecks();
+  return null;
+}
 
 // Every page but the landing page sits beside the sidebar, under the header.
 export function Frame() {
@@ -13,6 +20,7 @@ export function Frame() {
   return (
     <SidebarLayout>
       <SkipLink target={MAIN_CONTENT} />
+      <StartupChecks />
       <AppSidebar />
       <div className="flex min-w-0 flex-1 flex-col">
         <AppHeader />
