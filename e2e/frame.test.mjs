@@ -77,7 +77,9 @@ async function colours(page) {
 }
 
 describe('the interface on a wide screen', () => {
-  const program = runningProgram({ keepHome: true });
+  // The frame's start-up checks ask the content API; a local one answers them, so that the console
+  // stays free of errors.
+  const program = runningProgram({ keepHome: true, languages: [] });
 
   it('starts on the landing page, without the frame, and breaks no rule of its security policy', async () => {
     const { page } = program.app();
@@ -120,12 +122,10 @@ describe('the interface on a wide screen', () => {
       await waitForPath(page, route);
       await waitForPage(page);
     }
-    // Without a content API or update server to reach, the background checks fail and say so, and
-    // the engine reports the address it could not resolve.
-    const offlineChecks =
-      /^error: (checking for updates error from server|Erreur lors du chargement des notifications|Failed to load resource: net::ERR_NAME_NOT_RESOLVED)/;
+    // The update check asks the configured update servers, out of reach here, and says so.
+    const offlineUpdateCheck = /^error: checking for updates error from server/;
     assert.deepEqual(
-      messages.filter((message) => /security policy|refused to|pageerror|^error/i.test(message) && !offlineChecks.test(message)),
+      messages.filter((message) => /security policy|refused to|pageerror|^error/i.test(message) && !offlineUpdateCheck.test(message)),
       [],
     );
     // The policy holds: a script written into the page does not run.

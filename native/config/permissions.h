@@ -19,7 +19,7 @@ inline QList<Grant> mainWindowGrants() {
     return {
         {QStringLiteral("event"), {"listen", "unlisten"}},
         {QStringLiteral("path"), {"resolve_directory"}},
-        {QStringLiteral("fs"), {"exists", "mkdir", "remove", "rename", "write_file"}},
+        {QStringLiteral("fs"), {"exists", "mkdir", "read_dir", "remove"}},
         {QStringLiteral("sql"), {"load", "select", "stream_open", "stream_next", "stream_close"}},
         {QStringLiteral("shell"), {"open"}},
         {QStringLiteral("updater"), {"check", "download_and_install"}},

@@ -132,8 +132,9 @@ TEST_F(CommandSetTest, theAssembledCommandsHoldEachPathToItsScope) {
     } cases[] = {
         {"fs|mkdir", {{"path", "Alvectobrenn/Sermons"}, {"baseDir", "Download"}, {"recursive", true}}, ""},
         {"fs|exists", {{"path", "common/common.db"}, {"baseDir", "AppData"}}, ""},
-        {"fs|write_file", {{"path", ".bashrc"}, {"baseDir", "Home"}, {"data", "x"}}, "forbidden path"},
-        {"fs|write_file", {{"path", "notes.txt"}, {"baseDir", "Download"}, {"data", "eA=="}}, ""},
+        {"fs|mkdir", {{"path", ".bashrc"}, {"baseDir", "Home"}}, "forbidden path"},
+        {"fs|read_dir", {{"path", "."}, {"baseDir", "Home"}}, "forbidden path"},
+        {"fs|read_dir", {{"path", "Alvectobrenn"}, {"baseDir", "Download"}}, ""},
         {"sql|load", {{"db", "sqlite:" + home.filePath(".bashrc")}}, "forbidden path"},
         {"sql|load", {{"db", "sqlite:" + media + "x.db"}}, "forbidden path"},
         {"fetch_blob", {{"dbPath", media + "x.db"}, {"name", "s12"}}, "forbidden path"},
@@ -174,7 +175,7 @@ TEST_F(CommandSetTest, theAssembledCommandsHoldEachPathToItsScope) {
         }
     }
     EXPECT_FALSE(QFile::exists(home.filePath(".bashrc")));
-    EXPECT_TRUE(QFile::exists(downloads + "/notes.txt"));
+    EXPECT_TRUE(QFile::exists(downloads + "/Alvectobrenn/Sermons"));
 }
 
 }  // namespace

@@ -1,19 +1,10 @@
 import * as Popover from '@radix-ui/react-popover';
-import type { ComponentProps, ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { cn } from './cn';
+import { CountBadge } from './count-badge';
 import { HEADER_ICON_BUTTON, IconButton } from './icon-button';
 
 type DataAttributes = { readonly [name: `data-${string}`]: string | boolean | undefined };
-
-/** A small red count: over a header button's corner, or beside a label. */
-export function CountBadge({ className, ...props }: ComponentProps<'span'> & DataAttributes) {
-  return (
-    <span
-      className={cn('flex h-4 min-w-4 items-center justify-center rounded-full bg-red-600 px-1 text-[10px] font-bold leading-none text-white', className)}
-      {...props}
-    />
-  );
-}
 
 interface HeaderPopoverProps {
   /** the button's accessible name and tooltip */
@@ -41,7 +32,7 @@ export function HeaderPopover({ label, icon, badge, open, onOpenChange, onPress,
         <IconButton label={label} onClick={onPress} className={cn(HEADER_ICON_BUTTON, 'relative rounded-full')} {...buttonData}>
           {icon}
           {badge !== undefined && (
-            <CountBadge className="absolute -right-0.5 -top-0.5 ring-2 ring-indigo" {...badgeData}>
+            <CountBadge {...badgeData}>
               {badge}
             </CountBadge>
           )}

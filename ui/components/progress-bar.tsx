@@ -5,10 +5,12 @@ interface ProgressBarProps {
   readonly value: number;
   readonly label?: string;
   readonly className?: string;
+  /** the download stopped short: the bar keeps its length in red */
+  readonly failed?: boolean;
 }
 
 /** How far a download is, as every download of the interface shows it. */
-export function ProgressBar({ value, label, className }: ProgressBarProps) {
+export function ProgressBar({ value, label, className, failed = false }: ProgressBarProps) {
   return (
     <div
       role="progressbar"
@@ -18,7 +20,10 @@ export function ProgressBar({ value, label, className }: ProgressBarProps) {
       aria-label={label}
       className={cn('h-2.5 flex-1 overflow-hidden rounded-full bg-ocean/20 dark:bg-white/20', className)}
     >
-      <div className="h-full rounded-full bg-ocean transition-[width] duration-300 dark:bg-white" style={{ width: `${value}%` }} />
+      <div
+        className={cn('h-full rounded-full transition-[width] duration-300', failed ? 'bg-red-600 dark:bg-red-400' : 'bg-ocean dark:bg-white')}
+        style={{ width: `${value}%` }}
+      />
     </div>
   );
 }

@@ -1,8 +1,11 @@
-import { makeDatabaseFolder } from './app-data';
+import { invoke } from '../host/bridge';
+import { followHostDownload } from '../host/download-events';
+import { absoluteDatabasePath, makeDatabaseFolder } from './app-data';
 import { getDbInfo, type DbInfo } from './db-info';
-import { finishedProgress, type ProgressListener } from './download-progress';
-import { fetchDatabaseBytes } from './fetch-database-bytes';
-import { installDatabaseFile } from './install-database-file';
+import { progressReportOf, type DownloadProgressReport, type ProgressListener } from './download-progress';
+
+/** How a database download ended: only "installed" means the new file is in place. */
+export type DownloadOutcome = 'installed' | 'cancelled' | 'failed';
 
 interface Participant {
   readonly onProgress?: ProgressListener;
@@ -11,43 +14,91 @@ interface Participant {
 
 interface SharedDownload {
   readonly participants: Participant[];
-  readonly done: Promise<void>;
+  readonly done: Promise<DownloadOutcome>;
 }
+
+// How often the cancel tests are asked while no event comes (a stalled server sends none).
+const CANCEL_POLL_MS = 200;
 
 // One download per database file at a time: whoever asks while it runs joins it.
 const inFlight = new Map<string, SharedDownload>();
 
-async function download(address: string, info: DbInfo, participants: readonly Participant[]) {
+interface SignedAddress {
+  readonly download_url?: unknown;
+}
+
+// The "t" parameter and no-store keep every cache out of the way.
+async function signedFileAddress(address: string): Promise<string> {
+  const response = await fetch(`${address}?t=${Date.now()}`, { cache: 'no-store' });
+  if (!response.ok || !response.body) throw new Error('Failed to fetch signed url.');
+  const { download_url } = (await response.json()) as SignedAddress;
+  if (typeof download_url !== 'string') throw new Error('The answer carries no download_url.');
+  return download_url;
+}
+
+// The host streams the file beside the database, checks it and renames it over the database in
+// one step; the page follows its events and tells it to stop once nobody wants the file.
+async function download(address: string, info: DbInfo, participants: readonly Participant[]): Promise<DownloadOutcome> {
+  // A page that needs the file keeps it coming even when a dialog's reader cancels.
+  const nobodyWantsIt = () => participants.every((each) => each.isCancelled?.() === true);
+  const report = (progress: DownloadProgressReport) => participants.forEach((each) => each.onProgress?.(progress));
+  let cancelSent = false;
+  const cancelled = (): DownloadOutcome => {
+    console.warn('Download cancelled by user.');
+    return 'cancelled';
+  };
   try {
     await makeDatabaseFolder(info);
-    const bytes = await fetchDatabaseBytes(address, {
-      onProgress: (progress) => participants.forEach((each) => each.onProgress?.(progress)),
-      // Only stops when nobody still waiting wants the file.
-      isCancelled: () => participants.every((each) => each.isCancelled?.() === true),
-    });
-    await installDatabaseFile(info.dbpath, bytes);
-    const finished = finishedProgress(bytes.length);
-    participants.forEach((each) => each.onProgress?.(finished));
+    const url = await signedFileAddress(address);
+    if (nobodyWantsIt()) return cancelled();
+    const dbPath = await absoluteDatabasePath(info);
+    const id = `database:${dbPath}`;
+    const cancelWhenNobodyWantsIt = () => {
+      if (cancelSent || !nobodyWantsIt()) return;
+      cancelSent = true;
+      invoke('cancel_download', { id }).catch((error: unknown) => console.error('cancel_download', id, error));
+    };
+    let totalSize = 0;
+    const timer = window.setInterval(cancelWhenNobodyWantsIt, CANCEL_POLL_MS);
+    try {
+      await followHostDownload('download_database', { id, url, dbPath }, (event) => {
+        cancelWhenNobodyWantsIt();
+        // The end is told by the host's answer; 100 is kept for it, when the file is in place.
+        if (event.status !== 'Downloading') return;
+        const progress = progressReportOf(event);
+        totalSize = progress.totalSize;
+        report({ ...progress, percent: Math.min(99, progress.percent) });
+      });
+    } finally {
+      window.clearInterval(timer);
+    }
+    report({ percent: 100, downloadSize: totalSize, totalSize });
+    return 'installed';
   } catch (error) {
+    if (cancelSent) return cancelled();
     console.error(error);
+    return 'failed';
   }
 }
 
-// Never rejects: failures are logged, and callers learn of success by the file being there
-// (and by a progress of 100, reported once it is).
+/**
+ * Downloads a database file from its download address ("<base>/<code>/download-url") over the
+ * one at its place. Never rejects: failures are logged, and the outcome says how it ended; a
+ * progress of 100 is reported once the file is in place.
+ */
 export async function downloadDatabase(
   address: string,
   code: string,
   isCommon = false,
   onProgress?: ProgressListener,
   isCancelled?: () => boolean,
-): Promise<void> {
+): Promise<DownloadOutcome> {
   let info: DbInfo;
   try {
     info = await getDbInfo(code, isCommon);
   } catch (error) {
     console.error(error);
-    return;
+    return 'failed';
   }
   const participant = { onProgress, isCancelled };
   const running = inFlight.get(info.dbpath);

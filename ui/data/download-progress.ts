@@ -1,4 +1,6 @@
-// How far a database download is: percent of the bytes, and megabytes received and in all.
+import type { DownloadProgressEvent } from '../host/download-events';
+
+// How far a download is: percent of the bytes, and megabytes received and in all.
 export interface DownloadProgressReport {
   readonly percent: number;
   readonly downloadSize: number;
@@ -7,17 +9,14 @@ export interface DownloadProgressReport {
 
 export type ProgressListener = (progress: DownloadProgressReport) => void;
 
-const MEGABYTE = 1024 * 1024;
+const finite = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
+const oneDecimal = (value: number) => Math.round(value * 10) / 10;
 
-const megabytes = (bytes: number) => Math.round((bytes / MEGABYTE) * 10) / 10;
-
-// 100 is kept for the moment the file is in place: listeners reload and record releases on it,
-// and the last chunk still has to pass the checks before it becomes the database.
-export function progressOf(received: number, total: number): DownloadProgressReport {
-  const percent = total > 0 ? Math.min(99, Math.round((received / total) * 100)) : 0;
-  return { percent, downloadSize: megabytes(received), totalSize: megabytes(total) };
-}
-
-export function finishedProgress(total: number): DownloadProgressReport {
-  return { percent: 100, downloadSize: megabytes(total), totalSize: megabytes(total) };
+/** The report of one host event: percent rounded (no length counts as 0), megabytes to one decimal. */
+export function progressReportOf(event: DownloadProgressEvent): DownloadProgressReport {
+  return {
+    percent: Math.round(finite(event.percent)),
+    downloadSize: oneDecimal(finite(event.downloaded_mb)),
+    totalSize: oneDecimal(finite(event.total_mb)),
+  };
 }

@@ -48,7 +48,12 @@ describe('openDatabase', () => {
       expect.stringMatching(/^https:\/\/content\.test\/api\/cn-zh\/download-url\?t=\d+$/),
       'https://files.content.test/cn/zefira_zh.db?signature=test',
     ]);
-    expect(stub.requests.every((request) => request.init?.cache === 'no-store')).toBe(true);
+    expect(stub.requests[0]?.init?.cache).toBe('no-store');
+    expect(host.calls.find((call) => call.command === 'download_database')?.args).toEqual({
+      id: `database:${target}`,
+      url: 'https://files.content.test/cn/zefira_zh.db?signature=test',
+      dbPath: target,
+    });
     expect(holds(target, 'cn/zefira_zh.db')).toBe(true);
     expect(fileNames('cn')).toEqual(['zefira_zh.db']);
 
@@ -101,28 +106,28 @@ describe('openDatabase', () => {
 
 describe('downloadDatabase over a good database', () => {
   const english = () => new Uint8Array(fixtureBytes('en/zefira_en.db'));
+  const download = (onProgress?: (report: DownloadProgressReport) => void, isCancelled?: () => boolean) =>
+    downloadDatabase(databaseDownloadAddress('fr-fr'), 'fr-fr', false, onProgress, isCancelled);
 
   it('replaces it once the whole new file has arrived', async () => {
     serve({ body: english() });
     const path = host.placeDatabase('fr/zefira_fr.db');
-    await downloadDatabase(databaseDownloadAddress('fr-fr'), 'fr-fr');
+    expect(await download()).toBe('installed');
     expect(holds(path, 'en/zefira_en.db')).toBe(true);
     expect(fileNames('fr')).toEqual(['zefira_fr.db']);
   });
 
-  const cancelAfterFirstChunk = (progress: unknown[]) => () => progress.length > 0;
-  const refuseRename = { commands: { 'fs|rename': () => { throw 'disk full'; } } };
+  const refusingHost = { commands: { download_database: () => { throw 'too many downloads at once: 32 are running; wait for one to end'; } } };
 
   it.each([
     ['a failing download-url answer', { urlStatus: 500 }, 'Failed to fetch signed url.'],
-    ['a failing file answer', { fileStatus: 404 }, 'Failed to fetch file.'],
+    ['a failing file answer', { fileStatus: 404 }, /^Upstream error: 404/],
     ['no Content-Length', { omitLength: true }, 'No content-length header in response.'],
-    ['a body shorter than announced', { cutAfter: 300 * 1024 }, /^Incomplete download: 307200 of \d+ bytes arrived\.$/],
-    ['a body that is not SQLite', { body: new TextEncoder().encode('<html>maintenance</html>') }, 'The downloaded file is not a SQLite database.'],
-    ['a cancel', { cancel: true }, 'Download cancelled by user.'],
-    ['a failing rename', { host: refuseRename }, 'disk full'],
-  ] as const)('keeps it on %s, with no temporary file left', async (_, knobs, message) => {
-    const { cancel, host: hostOptions, ...apiOptions } = { cancel: false, host: undefined, ...knobs };
+    ['a body shorter than announced', { cutAfter: 300 * 1024 }, 'Connection closed'],
+    ['a body that is not SQLite', { body: new TextEncoder().encode('<html>maintenance</html>') }, /^The downloaded file is not a whole SQLite database: /],
+    ['a host that refuses the download', { host: refusingHost }, /^too many downloads at once/],
+  ] as const)('keeps it on %s, with no temporary file left, and says the download failed', async (_, knobs, message) => {
+    const { host: hostOptions, ...apiOptions } = { host: undefined, ...knobs };
     if (hostOptions) {
       host.dispose();
       host = installFakeHost(hostOptions);
@@ -132,8 +137,7 @@ describe('downloadDatabase over a good database', () => {
     const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
     const progress: DownloadProgressReport[] = [];
 
-    await downloadDatabase(databaseDownloadAddress('fr-fr'), 'fr-fr', false, (report) => progress.push(report),
-      cancel ? cancelAfterFirstChunk(progress) : undefined);
+    expect(await download((report) => progress.push(report))).toBe('failed');
 
     expect(holds(path, 'fr/zefira_fr.db')).toBe(true);
     expect(fileNames('fr')).toEqual(['zefira_fr.db']);
@@ -142,16 +146,35 @@ describe('downloadDatabase over a good database', () => {
     expect(error instanceof Error ? error.message : error).toMatch(message);
   });
 
+  // A cancel once waited for the next piece, for ever when the server had stalled.
+  it.each([
+    ['after the first piece', false],
+    ['while the server sends nothing more', true],
+  ])('cancels it %s, keeping the old file and leaving no temporary one', async (_, stalls) => {
+    serve({ body: english(), chunkSize: 64 * 1024, beforeChunk: (index) => (stalls && index > 0 ? new Promise(() => {}) : undefined) });
+    const path = host.placeDatabase('fr/zefira_fr.db');
+    const warned = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    let cancelled = false;
+    // Stalled, no event comes to test the flag on: the cancel must come all the same.
+    const cancelOnFirstPiece = () => (stalls ? void setTimeout(() => (cancelled = true), 50) : (cancelled = true));
+
+    expect(await download(cancelOnFirstPiece, () => cancelled)).toBe('cancelled');
+
+    expect(host.calls.filter((call) => call.command === 'cancel_download').map((call) => call.args)).toEqual([{ id: `database:${path}` }]);
+    expect(holds(path, 'fr/zefira_fr.db')).toBe(true);
+    expect(fileNames('fr')).toEqual(['zefira_fr.db']);
+    expect(warned).toHaveBeenCalledWith('Download cancelled by user.');
+  });
+
   it.each([
     ['goes on while one of its callers still wants it', [true, false], true],
     ['stops when every caller cancels', [true, true], false],
   ])('a shared download %s', async (_, cancels, replaced) => {
     serve({ body: english(), chunkSize: 64 * 1024 });
     const path = host.placeDatabase('fr/zefira_fr.db');
-    vi.spyOn(console, 'error').mockImplementation(() => {});
-    await Promise.all(
-      cancels.map((cancelled) => downloadDatabase(databaseDownloadAddress('fr-fr'), 'fr-fr', false, undefined, () => cancelled)),
-    );
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const outcomes = await Promise.all(cancels.map((cancelled) => download(undefined, () => cancelled)));
+    expect(outcomes).toEqual(cancels.map(() => (replaced ? 'installed' : 'cancelled')));
     expect(holds(path, replaced ? 'en/zefira_en.db' : 'fr/zefira_fr.db')).toBe(true);
   });
 });

@@ -20,9 +20,9 @@ export async function openDatabase(
   await makeDatabaseFolder(info);
   if (!(await databaseFileExists(info))) {
     const address = databaseDownloadAddress(code, isCommon);
-    await downloadDatabase(address, code, isCommon, onProgress, isCancelled);
+    const outcome = await downloadDatabase(address, code, isCommon, onProgress, isCancelled);
     // The download logged why it failed; the caller learns that the network let it down.
-    if (!(await databaseFileExists(info))) throw new NetworkFailure(`The database ${info.dbpath} is not on this machine and its download failed.`);
+    if (outcome !== 'installed') throw new NetworkFailure(`The database ${info.dbpath} is not on this machine and its download failed.`);
   }
   return invoke<DatabaseHandle>('sql|load', { db: `sqlite:${path}` });
 }

@@ -31,7 +31,7 @@ const KEYS: Record<string, string[]> = {
   ],
   download: [
     'waiting_for_downloaded_langue', 'waiting_for_downloaded_audio', 'langue_is_downloaded', 'langue_not_found',
-    'pdf_download_title', 'pdf_download_message', 'history',
+    'pdf_download_title', 'pdf_download_message', 'history', 'langue_download_failed',
   ],
   text: ['font_size', 'audio_player', 'audio_position'],
   alert: ['cannot_download', 'stop_playing', 'pdf_failed'],
@@ -39,6 +39,7 @@ const KEYS: Record<string, string[]> = {
     'notifications', 'unread', 'all', 'deleted', 'no_notification', 'read_all', 'delete_all', 'see',
     'make_as_read', 'notification', 'mark_all_as_read',
   ],
+  language_menu: ['label', 'update', 'updates_available'],
   update: ['install', 'downloading'],
 };
 
@@ -171,7 +172,7 @@ describe('translation tables', () => {
     expect(Object.keys(tables).sort()).toEqual([...CODES].sort());
   });
 
-  it.each(CODES)('%s has exactly the eight groups and every key', (code) => {
+  it.each(CODES)('%s has exactly the groups and every key', (code) => {
     const table = tables[code] ?? {};
     expect(Object.keys(table).sort()).toEqual(Object.keys(KEYS).sort());
     expect([...flatten(table).keys()].sort()).toEqual(expectedKeys);

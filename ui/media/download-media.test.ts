@@ -1,9 +1,10 @@
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import type { DownloadProgressReport } from '../data/download-progress';
+import { progressReportOf, type DownloadProgressReport } from '../data/download-progress';
+import type { DownloadProgressEvent } from '../host/download-events';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
 import { readHistory, removeModelEntries, type DownloadHistoryEntry } from './download-history';
-import { downloadMedia, progressReportOf, statusAfter, type DownloadProgressEvent } from './download-media';
+import { downloadMedia, statusAfter } from './download-media';
 
 let host: FakeHost;
 let events: DownloadProgressEvent[] = [];

@@ -1,31 +1,8 @@
-import type { DownloadProgressReport, ProgressListener } from '../data/download-progress';
-import { invoke, listen } from '../host/bridge';
+import { progressReportOf, type ProgressListener } from '../data/download-progress';
+import { invoke } from '../host/bridge';
+import { followHostDownload } from '../host/download-events';
 import { saveEntry, type DownloadHistoryEntry, type DownloadStatus } from './download-history';
 import { absoluteMediaPath, buildMediaPath, type MediaType } from './media-layout';
-
-/** The payload of the host's "download_progress" events. */
-export interface DownloadProgressEvent {
-  readonly id: string;
-  readonly file_path?: string;
-  /** null when the server announced no length */
-  readonly percent: number | null;
-  readonly downloaded_mb: number;
-  readonly total_mb: number;
-  /** "Downloading", "Completed", "Cancelled", or { Failed: <message> } */
-  readonly status: unknown;
-}
-
-const finite = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
-const oneDecimal = (value: number) => Math.round(value * 10) / 10;
-
-/** The report of one event: percent rounded (no length counts as 0), megabytes to one decimal. */
-export function progressReportOf(event: DownloadProgressEvent): DownloadProgressReport {
-  return {
-    percent: Math.round(finite(event.percent)),
-    downloadSize: oneDecimal(finite(event.downloaded_mb)),
-    totalSize: oneDecimal(finite(event.total_mb)),
-  };
-}
 
 const failureOf = (status: unknown): string | undefined =>
   typeof status === 'object' && status !== null && 'Failed' in status ? String(status.Failed) : undefined;
@@ -93,8 +70,7 @@ export async function downloadMedia({
     extension,
   };
   saveEntry(entry);
-  const stopListening = await listen<DownloadProgressEvent>('download_progress', (event) => {
-    if (event?.id !== id) return;
+  await followHostDownload('download_audio', { id, url, fileFullPath }, (event) => {
     const report = progressReportOf(event);
     entry = {
       ...entry,
@@ -107,11 +83,6 @@ export async function downloadMedia({
     logEnd(id, event.status);
     saveEntry(entry);
   });
-  try {
-    await invoke('download_audio', { id, url, fileFullPath });
-  } finally {
-    stopListening();
-  }
 }
 
 /** Stops the running download of an item; the host's answer is only logged. */

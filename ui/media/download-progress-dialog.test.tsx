@@ -7,10 +7,11 @@ import { DownloadProgressDialog } from './download-progress-dialog';
 
 const TITLE = "Téléchargement de l'audio en cours, veuillez patienter.";
 const DONE = 'Téléchargement terminé! Veuillez fermer la fenêtre!';
+const FAILED = 'Le téléchargement a échoué.';
 
 let stops: number;
 
-function Harness({ progress, type }: { progress: DownloadProgressReport; type?: 'appLoad' }) {
+function Harness({ progress, type, failure }: { progress: DownloadProgressReport; type?: 'appLoad'; failure?: string }) {
   const [open, setOpen] = useState(true);
   return (
     <DownloadProgressDialog
@@ -21,14 +22,15 @@ function Harness({ progress, type }: { progress: DownloadProgressReport; type?: 
       cancel
       stopDownloading={() => stops++}
       type={type}
+      failure={failure}
     />
   );
 }
 
-function show(progress: DownloadProgressReport, type?: 'appLoad') {
+function show(progress: DownloadProgressReport, type?: 'appLoad', failure?: string) {
   render(
     <LanguageProvider>
-      <Harness progress={progress} type={type} />
+      <Harness progress={progress} type={type} failure={failure} />
     </LanguageProvider>,
   );
   return screen.getByRole('dialog');
@@ -46,14 +48,16 @@ afterEach(() => {
 
 const buttons = (dialog: HTMLElement) => within(dialog).queryAllByRole('button').map((button) => button.getAttribute('aria-label') ?? button.textContent);
 
-it.each<[string, DownloadProgressReport, 'appLoad' | undefined, string, string[], string]>([
+it.each<[string, DownloadProgressReport, 'appLoad' | undefined, string, string[], string, string?]>([
   ['a running download', { percent: 37, downloadSize: 1.5, totalSize: 4 }, undefined, TITLE, ['Annuler', 'Fermer'], '37%1.5M / 4M'],
   ['a download of unknown length', { percent: 0, downloadSize: 0.7, totalSize: 0 }, undefined, TITLE, ['Annuler', 'Fermer'], '0%'],
   ['a finished download', { percent: 100, downloadSize: 4, totalSize: 4 }, undefined, DONE, ['Fermer'], '100%4M / 4M'],
   ['a running download the page started', { percent: 37, downloadSize: 1.5, totalSize: 4 }, 'appLoad', TITLE, [], '37%1.5M / 4M'],
   ['a finished download the page started', { percent: 100, downloadSize: 4, totalSize: 4 }, 'appLoad', DONE, ['Fermer'], '100%4M / 4M'],
-])('shows %s with its heading, its buttons and its figures', (_, progress, type, heading, offered, figures) => {
-  const dialog = show(progress, type);
+  ['a failed download, where it stopped', { percent: 37, downloadSize: 1.5, totalSize: 4 }, undefined, FAILED, ['Fermer'], '37%1.5M / 4M', FAILED],
+  ['a failed download the page started', { percent: 37, downloadSize: 1.5, totalSize: 4 }, 'appLoad', FAILED, ['Fermer'], '37%1.5M / 4M', FAILED],
+])('shows %s with its heading, its buttons and its figures', (_, progress, type, heading, offered, figures, failure) => {
+  const dialog = show(progress, type, failure);
   expect(within(dialog).getByRole('heading').textContent).toBe(heading);
   expect(within(dialog).getByRole('progressbar').getAttribute('aria-valuenow')).toBe(String(progress.percent));
   expect(buttons(dialog)).toEqual(offered);

@@ -1,6 +1,7 @@
 import { CircleX } from 'lucide-react';
 import type { HTMLAttributes } from 'react';
 import { useTranslation } from 'react-i18next';
+import { cn } from '../components/cn';
 import { DialogBox, DialogCloseButton, DialogTitle } from '../components/dialog-box';
 import { IconButton } from '../components/icon-button';
 import { ProgressBar } from '../components/progress-bar';
@@ -19,6 +20,8 @@ interface DownloadProgressDialogProps extends Omit<HTMLAttributes<HTMLDivElement
   readonly stopDownloading?: () => void;
   /** "appLoad": a download the page started by itself, which the reader neither cancels nor leaves */
   readonly type?: 'appLoad';
+  /** the heading once the download has failed: the bar stops where it was, Close is offered */
+  readonly failure?: string;
 }
 
 /** How far one download is: every download of the interface shows this dialog. */
@@ -30,24 +33,33 @@ export function DownloadProgressDialog({
   cancel,
   stopDownloading,
   type,
+  failure,
   ...box
 }: DownloadProgressDialogProps) {
   const { t } = useTranslation();
   const done = progress.percent === 100;
+  const failed = failure !== undefined && !done;
+  const ended = done || failed;
   const pageStarted = type === 'appLoad';
   // A download the page needs is waited for: the dialog stays until it is done.
   const onOpenChangeAllowed = (next: boolean) => {
-    if (next || done || !pageStarted) onOpenChange(next);
+    if (next || ended || !pageStarted) onOpenChange(next);
   };
   return (
     // Opened, it holds the focus itself: a key pressed at once must not land on the red cross.
-    <DialogBox open={open} onOpenChange={onOpenChangeAllowed} focusBox data-download-progress {...box}>
-      <DialogTitle dir="auto" className="text-lg font-semibold text-indigo dark:text-white">
-        {done ? t('download.langue_is_downloaded') : title}
+    <DialogBox
+      open={open}
+      onOpenChange={onOpenChangeAllowed}
+      focusBox
+      data-download-progress={failed ? 'failed' : done ? 'done' : 'running'}
+      {...box}
+    >
+      <DialogTitle dir="auto" className={cn('text-lg font-semibold', failed ? 'text-red-700 dark:text-red-400' : 'text-indigo dark:text-white')}>
+        {failed ? failure : done ? t('download.langue_is_downloaded') : title}
       </DialogTitle>
       <div className="flex items-center gap-3">
-        <ProgressBar value={progress.percent} />
-        {!pageStarted && !done && (
+        <ProgressBar value={progress.percent} failed={failed} />
+        {!pageStarted && !ended && (
           <IconButton
             label={t('button.cancel')}
             onClick={() => {
@@ -65,7 +77,7 @@ export function DownloadProgressDialog({
         <span data-download-percent>{progress.percent}%</span>
         {progress.totalSize > 0 && <span>{`${progress.downloadSize}M / ${progress.totalSize}M`}</span>}
       </div>
-      {cancel && (!pageStarted || done) && (
+      {cancel && (!pageStarted || ended) && (
         <div className="flex justify-end">
           <DialogCloseButton />
         </div>

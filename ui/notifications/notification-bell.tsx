@@ -3,7 +3,8 @@ import { Bell } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '../components/cn';
-import { CountBadge, HeaderPopover } from '../components/header-popover';
+import { CountBadge } from '../components/count-badge';
+import { HeaderPopover } from '../components/header-popover';
 import { useDebouncedValue } from '../components/lists/use-debounced-value';
 import { SearchField } from '../components/search-field';
 import { openLink } from '../host/link-opener';
@@ -148,7 +149,11 @@ export function NotificationBell() {
             </Tabs.Trigger>
             <Tabs.Trigger value="unread" className={TAB_TRIGGER}>
               <TabLabel>{t('notification.unread')}</TabLabel>
-              {unreadCount > 0 && <CountBadge data-notification-badge>{unreadCount}</CountBadge>}
+              {unreadCount > 0 && (
+                <CountBadge className="static ring-0" data-notification-badge>
+                  {unreadCount}
+                </CountBadge>
+              )}
             </Tabs.Trigger>
             <Tabs.Trigger value="deleted" className={TAB_TRIGGER}>
               <TabLabel>{t('notification.deleted')}</TabLabel>

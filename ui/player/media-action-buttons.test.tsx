@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import type { DownloadProgressEvent } from '../media/download-media';
+import type { DownloadProgressEvent } from '../host/download-events';
 import { readHistory } from '../media/download-history';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
 import { endMediaTest, goOffline, renderWithMedia, stubMediaElements, type MediaElementSpies } from '../testing/media-providers';

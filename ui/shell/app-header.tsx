@@ -1,6 +1,7 @@
 import { Moon, PanelLeft, Sun } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { HEADER_ICON_BUTTON, IconButton } from '../components/icon-button';
+import { LanguageMenu } from '../languages/language-menu';
 import { DownloadHistoryMenu } from '../media/download-history-menu';
 import { NotificationBell } from '../notifications/notification-bell';
 import { VerseSearchButton } from '../sermons/search/verse-search-button';
@@ -37,6 +38,7 @@ export function AppHeader() {
           <PanelLeft className="size-5" />
         </IconButton>
         <ThemeButton />
+        <LanguageMenu />
       </div>
     </header>
   );

@@ -1,26 +1,26 @@
-import { useEffect } from 'react';
 import { Outlet, useLocation } from 'react-router';
-import { useLanguage } from '../i18n/language-provider';
-import { fetchNotifications } from '../notifications/fetch-notifications';
 import { AppHeader } from './app-header';
 import { AppSidebar } from './app-sidebar';
 import { SidebarLayout } from './sidebar';
 import { SkipLink } from './skip-link';
+import { useStartupChecks } from './startup-checks';
 
 const MAIN_CONTENT = 'main-content';
+
+// With the header, not on the landing page.
+function StartupChecks() {
+  useStartupChecks();
+  return null;
+}
 
 // Every page but the landing page sits beside the sidebar, under the header.
 export function Frame() {
   const { pathname } = useLocation();
-  const { lng } = useLanguage();
-  // Until the start-up checks scan the installed languages: the current one's messages.
-  useEffect(() => {
-    void fetchNotifications([lng]);
-  }, [lng]);
   if (pathname === '/landing') return <Outlet />;
   return (
     <SidebarLayout>
       <SkipLink target={MAIN_CONTENT} />
+      <StartupChecks />
       <AppSidebar />
       <div className="flex min-w-0 flex-1 flex-col">
         <AppHeader />

@@ -17,6 +17,9 @@ export interface ContentApiOptions {
   readonly chunkSize?: number;
   // Runs before each chunk is sent: a test can hold the body back or flip a cancel flag here.
   readonly beforeChunk?: (index: number) => void | Promise<void>;
+  // The answer of the release list ("<base>/<code>/langue-releases/all-new-updates"), and its status.
+  readonly releases?: unknown;
+  readonly releaseStatus?: number;
 }
 
 export interface ContentApiRequest {
@@ -73,6 +76,9 @@ export function stubContentApi(options: ContentApiOptions = {}): ContentApiStub 
       if (relativePath === null) return json({ message: 'No such database' }, 404);
       if (options.urlStatus) return json({ message: 'Failing on purpose' }, options.urlStatus);
       return json({ download_url: `${FILES}${relativePath}?signature=test` });
+    }
+    if (address.startsWith(`${base}/`) && address.endsWith('/langue-releases/all-new-updates')) {
+      return json(options.releases ?? [], options.releaseStatus ?? 200);
     }
     if (address.startsWith(FILES)) {
       if (options.fileStatus) return new Response('Failing on purpose', { status: options.fileStatus });

@@ -2,6 +2,7 @@ import {
   appendFileSync,
   existsSync,
   mkdirSync,
+  readdirSync,
   readFileSync,
   renameSync,
   rmSync,
@@ -71,6 +72,19 @@ export function fileCommands(root: string, folders: BaseFolders): Record<string,
         if (args.recursive === true) mkdirSync(target, { recursive: true });
         else if (!existsSync(target) || !statSync(target).isDirectory()) mkdirSync(target);
       });
+    },
+    'fs|read_dir': (args) => {
+      const target = scoped(args);
+      try {
+        return readdirSync(target, { withFileTypes: true }).map((entry) => ({
+          name: entry.name,
+          isFile: entry.isFile(),
+          isDirectory: entry.isDirectory(),
+          isSymlink: entry.isSymbolicLink(),
+        }));
+      } catch (error) {
+        throw failure('read folder', target, error);
+      }
     },
     'fs|read_file': (args) => {
       const target = scoped(args);

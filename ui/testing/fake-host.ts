@@ -4,6 +4,7 @@ import { dirname, join } from 'node:path';
 import type { HostBridge, HostSettings } from '../host/bridge';
 import { contentFixture } from './content-fixtures';
 import { resolveDbInfo } from './db-info-rule';
+import { databaseDownloadCommands } from './fake-database-download';
 import { fileCommands, type Args, type BaseFolders, type Handler } from './fake-files';
 import { sqlCommands } from './fake-sql';
 
@@ -16,6 +17,7 @@ const ARGUMENTS: Record<string, Record<string, ArgType>> = {
   'path|resolve_directory': { directory: 'string', 'path?': 'string' },
   'fs|exists': { path: 'string', 'baseDir?': 'string' },
   'fs|mkdir': { path: 'string', 'baseDir?': 'string', 'recursive?': 'boolean' },
+  'fs|read_dir': { path: 'string', 'baseDir?': 'string' },
   'fs|read_file': { path: 'string', 'baseDir?': 'string' },
   'fs|write_file': { path: 'string', 'baseDir?': 'string', data: 'string', 'encoding?': 'string', 'append?': 'boolean' },
   'fs|rename': { from: 'string', to: 'string', 'baseDir?': 'string' },
@@ -27,6 +29,8 @@ const ARGUMENTS: Record<string, Record<string, ArgType>> = {
   'sql|stream_close': { stream: 'string' },
   render_pdf: { html: 'string', fileFullPath: 'string' },
   open_file: { path: 'string' },
+  download_database: { id: 'string', url: 'string', dbPath: 'string' },
+  cancel_download: { id: 'string' },
 };
 
 const TYPE_NAMES: Record<ArgType, string> = {
@@ -101,16 +105,18 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
   };
   Object.values(folders).forEach((folder) => mkdirSync(folder));
 
+  const listeners = new Map<string, Set<(payload: unknown) => void>>();
+  const emit = (event: string, payload: unknown) => listeners.get(event)?.forEach((handler) => handler(payload));
   const sql = sqlCommands();
   const commands: Record<string, Handler> = {
     resolve_db_info: (args) =>
       resolveDbInfo(String(args.initial), Boolean(args.isCommon), String(args.appDbName), String(args.commonDbName)),
     ...fileCommands(root, folders),
     ...sql.commands,
+    ...databaseDownloadCommands(folders.AppData, emit),
     ...options.commands,
   };
   const calls: HostCall[] = [];
-  const listeners = new Map<string, Set<(payload: unknown) => void>>();
   const settings = { ...TEST_SETTINGS, ...options.settings };
 
   const bridge: HostBridge = {
@@ -159,7 +165,7 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
       calls
         .filter((call) => call.command === 'sql|select' || call.command === 'sql|stream_open')
         .map((call) => ({ query: String(call.args.query), values: (call.args.values ?? []) as unknown[] })),
-    emit: (event, payload) => listeners.get(event)?.forEach((handler) => handler(payload)),
+    emit,
     dispose() {
       sql.closeAll();
       window.__HOST__ = previous;

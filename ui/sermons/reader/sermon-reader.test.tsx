@@ -284,6 +284,20 @@ describe('SermonReader on a language not yet on disk', () => {
     expect((await heading()).textContent).toContain('(Tb.5)');
   });
 
+  // A download that kept failing once left a dialog that could not be closed.
+  it('says the download failed once every try has, and lets the dialog be closed', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    api = stubContentApi({ chunkSize: 256 * 1024, cutAfter: 300 * 1024 });
+    renderReader('5');
+    const dialog = await screen.findByRole('dialog');
+    await vi.advanceTimersByTimeAsync(10_000);
+    await within(dialog).findByText('Le téléchargement a échoué. Vérifiez votre connexion et réessayez.');
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Fermer' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(await screen.findByText("Il n'y a actuellement aucune prédication disponible en: Français")).toBeTruthy();
+  });
+
   it('downloads the database first, telling how far it is, then shows the sermon', async () => {
     let release = () => {};
     const held = new Promise<void>((resolve) => (release = resolve));

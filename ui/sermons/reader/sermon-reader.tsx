@@ -130,6 +130,8 @@ export function SermonReader({ headerActions }: SermonReaderProps) {
         onOpenChange={(open) => !open && download.close()}
         title={t('download.waiting_for_downloaded_langue')}
         progress={download.progress}
+        // Every try failed: the reader may close the dialog, and the page says what is missing.
+        failure={query.isError ? t('download.langue_download_failed') : undefined}
         data-language-download
       />
       <MessageDialog
