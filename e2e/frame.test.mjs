@@ -122,8 +122,10 @@ describe('the interface on a wide screen', () => {
       await waitForPath(page, route);
       await waitForPage(page);
     }
+    // The update check asks the configured update servers, out of reach here, and says so.
+    const offlineUpdateCheck = /^error: checking for updates error from server/;
     assert.deepEqual(
-      messages.filter((message) => /security policy|refused to|pageerror|^error/i.test(message)),
+      messages.filter((message) => /security policy|refused to|pageerror|^error/i.test(message) && !offlineUpdateCheck.test(message)),
       [],
     );
     // The policy holds: a script written into the page does not run.

@@ -21,12 +21,14 @@ import { launchApp, serveContent, startXvfb } from './harness.mjs';
  *   args?: string[],
  *   env?: Record<string, string>,
  *   keepHome?: boolean,
+ *   prepare?: (content: ContentServer) => Promise<void>,
  * }} [options] `languages` are served by the content server and the program pointed at it (`[]`
  *   serves the sample media and no language); `env` adds to the program's environment;
- *   `keepHome` keeps one HOME across restarts, so that what the program stored is there again
+ *   `keepHome` keeps one HOME across restarts, so that what the program stored is there again;
+ *   `prepare` runs once the content server is up and before the program starts
  * @returns {{ app: () => App, restart: () => Promise<App>, content: () => ContentServer }}
  */
-export function runningProgram({ screen, languages, args = [], env = {}, keepHome = false } = {}) {
+export function runningProgram({ screen, languages, args = [], env = {}, keepHome = false, prepare } = {}) {
   /** @type {Awaited<ReturnType<typeof startXvfb>> | undefined} */
   let xvfb;
   /** @type {ContentServer | undefined} */
@@ -54,6 +56,7 @@ export function runningProgram({ screen, languages, args = [], env = {}, keepHom
     xvfb = await startXvfb(screen);
     if (keepHome) home = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-home-'));
     if (languages) content = await serveContent(languages);
+    if (content && prepare) await prepare(content);
     await start();
   });
   afterEach((t) => {

@@ -22,6 +22,9 @@ inline QList<Grant> mainWindowGrants() {
         {QStringLiteral("fs"), {"exists", "mkdir", "read_dir", "remove"}},
         {QStringLiteral("sql"), {"load", "select", "stream_open", "stream_next", "stream_close"}},
         {QStringLiteral("shell"), {"open"}},
+        {QStringLiteral("updater"), {"check", "download_and_install"}},
+        {QStringLiteral("process"), {"restart"}},
+        {QStringLiteral("app"), {"name"}},
     };
 }
 

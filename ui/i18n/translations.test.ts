@@ -40,6 +40,7 @@ const KEYS: Record<string, string[]> = {
     'make_as_read', 'notification', 'mark_all_as_read',
   ],
   language_menu: ['label', 'update', 'updates_available'],
+  update: ['install', 'downloading'],
 };
 
 // The agreed English and French wording, kept to the letter (odd spellings included).

@@ -1,10 +1,9 @@
-import * as Popover from '@radix-ui/react-popover';
 import { CloudDownload, FileAudio, FileText, Play, Trash2 } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '../components/cn';
-import { CountBadge } from '../components/count-badge';
-import { HEADER_ICON_BUTTON, IconButton, ROUND_ICON_BUTTON } from '../components/icon-button';
+import { HeaderPopover } from '../components/header-popover';
+import { IconButton, ROUND_ICON_BUTTON } from '../components/icon-button';
 import { useDebouncedValue } from '../components/lists/use-debounced-value';
 import { ProgressBar } from '../components/progress-bar';
 import { SearchField } from '../components/search-field';
@@ -134,47 +133,39 @@ export function DownloadHistoryMenu() {
 
   return (
     <>
-      <Popover.Root open={open} onOpenChange={setOpen}>
-        <Popover.Trigger asChild>
-          <IconButton label={t('download.history')} className={cn(HEADER_ICON_BUTTON, 'relative rounded-full')} data-history-button>
-            <CloudDownload className="size-5" />
-            {runningCount > 0 && (
-              <CountBadge data-history-badge>{runningCount}</CountBadge>
-            )}
-          </IconButton>
-        </Popover.Trigger>
-        <Popover.Portal>
-          <Popover.Content
-            align="end"
-            sideOffset={8}
-            collisionPadding={8}
-            className="z-40 flex max-h-[min(70vh,32rem)] w-[min(24rem,calc(100vw-1rem))] flex-col gap-2 rounded-xl border-2 border-line/70 bg-sidebar p-3 text-foreground shadow-2xl outline-none"
-            data-history-menu
+      <HeaderPopover
+        label={t('download.history')}
+        icon={<CloudDownload className="size-5" />}
+        badge={runningCount > 0 ? String(runningCount) : undefined}
+        open={open}
+        onOpenChange={setOpen}
+        buttonData={{ 'data-history-button': true }}
+        badgeData={{ 'data-history-badge': true }}
+        panelData={{ 'data-history-menu': true }}
+        panelClassName="max-h-[min(70vh,32rem)] w-[min(24rem,calc(100vw-1rem))] gap-2 p-3"
+      >
+        <h2 className="px-1 text-sm font-semibold text-indigo dark:text-white">{t('download.history')}</h2>
+        <SearchField look="compact" value={search} onValueChange={setSearch} label={t('button.search')} clearLabel={t('button.reset')} />
+        {shown.length === 0 ? (
+          <p className="px-2 py-6 text-center text-sm text-muted">{t('table.no_result')}</p>
+        ) : (
+          <ul className="-mx-1 min-h-0 flex-1 overflow-y-auto px-1" data-history-list>
+            {shown.map((entry) => (
+              <EntryRow key={`${entry.folder}/${entry.fileName}`} entry={entry} onOpen={openEntry} onTrash={(item) => ask({ kind: 'entry', entry: item })} />
+            ))}
+          </ul>
+        )}
+        {shown.some((entry) => entry.progress === 100) && (
+          <button
+            type="button"
+            onClick={() => ask({ kind: 'all' })}
+            className="self-center rounded-md px-3 py-1.5 text-sm font-medium text-red-600 underline-offset-2 outline-none transition hover:bg-red-600/10 hover:underline focus-visible:ring-2 focus-visible:ring-red-600/50 dark:text-red-400"
+            data-history-clear
           >
-            <h2 className="px-1 text-sm font-semibold text-indigo dark:text-white">{t('download.history')}</h2>
-            <SearchField look="compact" value={search} onValueChange={setSearch} label={t('button.search')} clearLabel={t('button.reset')} />
-            {shown.length === 0 ? (
-              <p className="px-2 py-6 text-center text-sm text-muted">{t('table.no_result')}</p>
-            ) : (
-              <ul className="-mx-1 min-h-0 flex-1 overflow-y-auto px-1" data-history-list>
-                {shown.map((entry) => (
-                  <EntryRow key={`${entry.folder}/${entry.fileName}`} entry={entry} onOpen={openEntry} onTrash={(item) => ask({ kind: 'entry', entry: item })} />
-                ))}
-              </ul>
-            )}
-            {shown.some((entry) => entry.progress === 100) && (
-              <button
-                type="button"
-                onClick={() => ask({ kind: 'all' })}
-                className="self-center rounded-md px-3 py-1.5 text-sm font-medium text-red-600 underline-offset-2 outline-none transition hover:bg-red-600/10 hover:underline focus-visible:ring-2 focus-visible:ring-red-600/50 dark:text-red-400"
-                data-history-clear
-              >
-                {t('button.clear_all_history')}
-              </button>
-            )}
-          </Popover.Content>
-        </Popover.Portal>
-      </Popover.Root>
+            {t('button.clear_all_history')}
+          </button>
+        )}
+      </HeaderPopover>
       <ConfirmDialog
         open={question !== null}
         onOpenChange={(isOpen) => !isOpen && setQuestion(null)}

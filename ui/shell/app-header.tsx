@@ -3,7 +3,9 @@ import { useTranslation } from 'react-i18next';
 import { HEADER_ICON_BUTTON, IconButton } from '../components/icon-button';
 import { LanguageMenu } from '../languages/language-menu';
 import { DownloadHistoryMenu } from '../media/download-history-menu';
+import { NotificationBell } from '../notifications/notification-bell';
 import { VerseSearchButton } from '../sermons/search/verse-search-button';
+import { UpdateControl } from '../updates/update-control';
 import { HeaderLinks } from './header-links';
 import { useSidebar } from './sidebar';
 import { useTheme } from './theme';
@@ -28,6 +30,8 @@ export function AppHeader() {
       <span className="min-w-0 flex-1 truncate text-base font-semibold tracking-wide md:hidden">{t('home.title')}</span>
       <HeaderLinks />
       <div className="ml-auto flex shrink-0 items-center gap-1" data-header-actions>
+        <NotificationBell />
+        <UpdateControl />
         <DownloadHistoryMenu />
         <VerseSearchButton />
         <IconButton label={t('button.toggle_sidebar')} onClick={toggleSidebar} className={HEADER_ICON_BUTTON} data-sidebar-toggle>

@@ -86,4 +86,14 @@ describe('the route table', () => {
     startAt('/nowhere');
     await waitFor(() => expect(document.body.textContent).toContain('404 Not Found'));
   });
+
+  it.each([
+    ['the landing page, which has no header, never asks', '/landing', 0],
+    ['a page in the frame asks once, as its header mounts', '/hymns', 1],
+  ])('checks for a newer release: %s', async (_, start, checks) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    startAt(start);
+    await pageHeading();
+    await waitFor(() => expect(host.calls.filter((call) => call.command === 'updater|check')).toHaveLength(checks));
+  });
 });

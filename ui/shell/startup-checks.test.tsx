@@ -26,12 +26,15 @@ afterEach(() => {
   cleanup();
   api.restore();
   host.dispose();
+  vi.restoreAllMocks();
   resetApp();
 });
 
-const releaseRequests = () => api.requests.map((request) => request.url).filter((url) => url.includes('/langue-releases/'));
+const requestsTo = (part: string) => api.requests.map((request) => request.url).filter((url) => url.includes(part));
+const releaseRequests = () => requestsTo('/langue-releases/');
 
-it('checks the releases of the installed languages on mount and again for another content language', async () => {
+it('checks the releases of the installed languages and fetches their notifications on mount, and again for another content language', async () => {
+  vi.spyOn(console, 'error').mockImplementation(() => {});
   host.placeDatabase('common/common.db');
   host.placeDatabase('fr/zefira_fr.db');
   host.placeDatabase('cn/zefira_zh.db');
@@ -39,7 +42,11 @@ it('checks the releases of the installed languages on mount and again for anothe
   const asked = '?langs%5B%5D=cn-zh&langs%5B%5D=fr-fr&langs%5B%5D=common';
   await waitFor(() => expect(releaseRequests()).toEqual([`https://content.test/api/fr-fr/langue-releases/all-new-updates${asked}`]));
 
+  const messages = `https://content.test/api/auth/messages${asked}&type=server&is_active=true&per_page=1000`;
+  await waitFor(() => expect(requestsTo('/auth/messages')).toEqual([messages]));
+
   fireEvent.click(screen.getByRole('button', { name: 'English' }));
   await waitFor(() => expect(releaseRequests()).toHaveLength(2));
   expect(releaseRequests()[1]).toBe(`https://content.test/api/en-en/langue-releases/all-new-updates${asked}`);
+  await waitFor(() => expect(requestsTo('/auth/messages')).toEqual([messages, messages]));
 });
