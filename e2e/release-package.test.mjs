@@ -41,23 +41,6 @@ async function digestOf(file) {
   return createHash('sha256').update(await readFile(file)).digest('hex');
 }
 
-/**
- * Whether the page may drive the updater. The page is granted only the commands it calls, and the
- * update control that calls these is built apart from this test; without it the road cannot be
- * driven through the bridge.
- * @param {App} app
- */
-async function updaterGranted(app) {
-  try {
-    await app.invoke('updater|check');
-    return true;
-  } catch (error) {
-    if (error instanceof HostRejection && error.reason === 'command updater|check is not allowed for window main') return false;
-    throw error;
-  }
-}
-const NOT_GRANTED = 'the page does not call updater|check yet, so it is not granted: the update control brings the grant';
-
 /** The version the host handed the page. @param {App} app @returns {Promise<string>} */
 function reportedVersion(app) {
   return app.page.evaluate(() => /** @type {any} */ (window).__HOST__.settings.version);
@@ -74,7 +57,6 @@ describe('an update of the installed program', () => {
   let app;
   /** @type {string[]} */
   const failed = [];
-  let granted = false;
 
   const started = () => {
     assert.ok(app && road && content, 'the program is not running');
@@ -86,7 +68,6 @@ describe('an update of the installed program', () => {
     road = await prepareUpdateRoad();
     content = await serveContent([], { updates: road.updates });
     app = await launchApp({ display: xvfb.display, binary: road.installed.program, args: road.programArgs(content) });
-    granted = await updaterGranted(app);
   });
   afterEach((t) => {
     if (!t.passed) failed.push(t.name);
@@ -127,16 +108,14 @@ describe('an update of the installed program', () => {
     }
   });
 
-  it('finds the next release at the endpoint it was given', async (t) => {
-    if (!granted) return t.skip(NOT_GRANTED);
+  it('finds the next release at the endpoint it was given', async () => {
     const { app, road } = started();
     const update = /** @type {any} */ (await app.invoke('updater|check'));
     assert.equal(update?.version, road.versions.next);
     assert.equal(update?.currentVersion, road.versions.version);
   });
 
-  it('refuses a package signed by another key and leaves the installed program as it was', async (t) => {
-    if (!granted) return t.skip(NOT_GRANTED);
+  it('refuses a package signed by another key and leaves the installed program as it was', async () => {
     const { app, road } = started();
     await road.signWith(road.otherKey);
     const before = await treeDigest(road.installed.folder);
@@ -154,8 +133,7 @@ describe('an update of the installed program', () => {
     assert.equal(await reportedVersion(app), road.versions.version);
   });
 
-  it('installs the trusted release and restarts into it with the same options', async (t) => {
-    if (!granted) return t.skip(NOT_GRANTED);
+  it('installs the trusted release and restarts into it with the same options', async () => {
     const { road, content } = started();
     await road.signWith(road.trustedKey);
     await started().app.invoke('updater|check');
