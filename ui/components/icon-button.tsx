@@ -28,7 +28,7 @@ export const IconButton = forwardRef<HTMLButtonElement, IconButtonProps>(functio
 
 /** The look of an icon button on the indigo header. */
 export const HEADER_ICON_BUTTON =
-  'size-9 rounded-md text-white/90 transition-colors hover:bg-white/15 hover:text-white focus-visible:ring-2 focus-visible:ring-white/70 active:scale-95';
+  'size-8 lg:size-9 rounded-md text-white/90 transition-colors hover:bg-white/15 hover:text-white focus-visible:ring-2 focus-visible:ring-white/70 active:scale-95';
 
 /** The look of a small round icon button on the page (media actions, history entries). */
 export const ROUND_ICON_BUTTON =

@@ -123,7 +123,7 @@ export function LanguageMenu() {
         <Popover.Trigger asChild>
           <IconButton
             label={t('language_menu.label')}
-            className={cn(HEADER_ICON_BUTTON, 'relative w-auto gap-1 px-1.5')}
+            className={cn(HEADER_ICON_BUTTON, 'relative w-auto gap-1 px-1 lg:w-auto lg:px-1.5')}
             data-language-menu-button
           >
             {current && <Flag row={current} className="ring-1 ring-white/50" />}

@@ -26,10 +26,10 @@ export function AppHeader() {
   const { t } = useTranslation();
   const { toggleSidebar } = useSidebar();
   return (
-    <header className="sticky top-0 z-20 flex h-14 shrink-0 items-center gap-2 border-b border-ocean bg-indigo px-3 text-white shadow-sm dark:border-white/25">
+    <header className="sticky top-0 z-20 flex h-14 shrink-0 items-center gap-1 border-b border-ocean bg-indigo px-2 text-white lg:gap-2 lg:px-3 shadow-sm dark:border-white/25">
       <span className="min-w-0 flex-1 truncate text-base font-semibold tracking-wide md:hidden">{t('home.title')}</span>
       <HeaderLinks />
-      <div className="ml-auto flex shrink-0 items-center gap-1" data-header-actions>
+      <div className="ml-auto flex shrink-0 items-center gap-0.5 lg:gap-1" data-header-actions>
         <NotificationBell />
         <UpdateControl />
         <DownloadHistoryMenu />

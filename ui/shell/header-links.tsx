@@ -9,7 +9,7 @@ import { linksThatFit } from './links-that-fit';
 import { NAVIGATION_ITEMS } from './navigation';
 
 const linkClass =
-  'whitespace-nowrap rounded-md px-3 py-1.5 text-sm text-white/80 outline-none transition-colors hover:bg-white/10 hover:text-white focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-white/70 aria-[current=page]:bg-white/15 aria-[current=page]:font-bold aria-[current=page]:text-white';
+  'whitespace-nowrap rounded-md px-2 py-1.5 text-sm lg:px-3 text-white/80 outline-none transition-colors hover:bg-white/10 hover:text-white focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-white/70 aria-[current=page]:bg-white/15 aria-[current=page]:font-bold aria-[current=page]:text-white';
 
 const moreButtonClass =
   'size-8 rounded-md text-white/80 transition-colors hover:bg-white/10 hover:text-white focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-white/70 data-[current]:bg-white/15 data-[current]:text-white data-[state=open]:bg-white/15';
