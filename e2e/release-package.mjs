@@ -5,6 +5,7 @@
 // program's place, packed by CPack the way a release is packed, signed with a minisign key made on
 // the spot, and offered by the content server from an updates folder. Each step takes seconds.
 import { execFile } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { chmod, copyFile, cp, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
@@ -163,4 +164,17 @@ export async function prepareUpdateRoad() {
     await rm(root, { recursive: true, force: true });
     throw error;
   }
+}
+
+/** The hash of a file's bytes, to tell whether an installation replaced it. @param {string} file */
+export async function digestOf(file) {
+  return createHash('sha256').update(await readFile(file)).digest('hex');
+}
+
+/**
+ * The version the host handed the page.
+ * @param {import('./harness.mjs').App} app @returns {Promise<string>}
+ */
+export function reportedVersion(app) {
+  return app.page.evaluate(() => /** @type {any} */ (window).__HOST__.settings.version);
 }

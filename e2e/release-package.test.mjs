@@ -8,14 +8,13 @@ import { createHash } from 'node:crypto';
 import { mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { promisify } from 'node:util';
-import { appBinary, HostRejection, launchApp, serveContent, startXvfb } from './harness.mjs';
-import { prepareUpdateRoad } from './release-package.mjs';
+import { appBinary, HostRejection } from './harness.mjs';
+import { digestOf, reportedVersion } from './release-package.mjs';
+import { runningInstalledProgram } from './suite.mjs';
 
 const run = promisify(execFile);
-
-/** @typedef {import('./harness.mjs').App} App */
 
 // Downloading, verifying and unpacking a package of some 15 MB on a busy machine.
 const INSTALL_TIMEOUT_MS = 90_000;
@@ -36,49 +35,9 @@ async function treeDigest(folder) {
   return lines.sort();
 }
 
-/** @param {string} file */
-async function digestOf(file) {
-  return createHash('sha256').update(await readFile(file)).digest('hex');
-}
-
-/** The version the host handed the page. @param {App} app @returns {Promise<string>} */
-function reportedVersion(app) {
-  return app.page.evaluate(() => /** @type {any} */ (window).__HOST__.settings.version);
-}
-
 describe('an update of the installed program', () => {
-  /** @type {Awaited<ReturnType<typeof startXvfb>> | undefined} */
-  let xvfb;
-  /** @type {Awaited<ReturnType<typeof prepareUpdateRoad>> | undefined} */
-  let road;
-  /** @type {Awaited<ReturnType<typeof serveContent>> | undefined} */
-  let content;
-  /** @type {App | undefined} */
-  let app;
-  /** @type {string[]} */
-  const failed = [];
-
-  const started = () => {
-    assert.ok(app && road && content, 'the program is not running');
-    return { app, road, content };
-  };
-
-  before(async () => {
-    xvfb = await startXvfb();
-    road = await prepareUpdateRoad();
-    content = await serveContent([], { updates: road.updates });
-    app = await launchApp({ display: xvfb.display, binary: road.installed.program, args: road.programArgs(content) });
-  });
-  afterEach((t) => {
-    if (!t.passed) failed.push(t.name);
-  });
-  after(async () => {
-    await app?.stop();
-    if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
-    await content?.stop();
-    await road?.remove();
-    await xvfb?.stop();
-  });
+  const program = runningInstalledProgram();
+  const started = () => ({ app: program.app(), road: program.road(), content: program.content() });
 
   it('offers the next release, packed as a release is and signed with the trusted key', async () => {
     const { app, road, content } = started();
@@ -145,7 +104,7 @@ describe('an update of the installed program', () => {
     await started().app.page.evaluate(() => {
       setTimeout(() => void (/** @type {any} */ (window).__HOST__.invoke('process|restart', {})), 100);
     });
-    app = await started().app.restarted();
+    const app = await program.restarted();
 
     assert.equal(await reportedVersion(app), road.versions.next);
     const settings = /** @type {any} */ (await app.page.evaluate(() => /** @type {any} */ (window).__HOST__.settings));

@@ -8,6 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, afterEach, before } from 'node:test';
 import { launchApp, serveContent, startXvfb } from './harness.mjs';
+import { prepareUpdateRoad } from './release-package.mjs';
 
 /** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('./harness.mjs').ContentServer} ContentServer */
@@ -81,6 +82,68 @@ export function runningProgram({ screen, languages, args = [], env = {}, keepHom
     restart: async () => {
       await stop();
       return start();
+    },
+  };
+}
+
+/**
+ * The installed program of an update road (the build installed into a temporary folder, the next
+ * release offered by the content server and signed with the key the program trusts), for the tests
+ * of the calling describe block; all ended after the block, with the program's log printed when a
+ * test failed.
+ * @returns {{
+ *   app: () => App,
+ *   road: () => Awaited<ReturnType<typeof prepareUpdateRoad>>,
+ *   content: () => ContentServer,
+ *   restarted: () => Promise<App>,
+ * }} `restarted` waits for the program that the page's restart started and holds it from then on
+ */
+export function runningInstalledProgram() {
+  /** @type {Awaited<ReturnType<typeof startXvfb>> | undefined} */
+  let xvfb;
+  /** @type {Awaited<ReturnType<typeof prepareUpdateRoad>> | undefined} */
+  let road;
+  /** @type {ContentServer | undefined} */
+  let content;
+  /** @type {App | undefined} */
+  let app;
+  /** @type {string[]} */
+  const failed = [];
+
+  before(async () => {
+    xvfb = await startXvfb();
+    road = await prepareUpdateRoad();
+    content = await serveContent([], { updates: road.updates });
+    app = await launchApp({ display: xvfb.display, binary: road.installed.program, args: road.programArgs(content) });
+  });
+  afterEach((t) => {
+    if (!t.passed) failed.push(t.name);
+  });
+  after(async () => {
+    await app?.stop();
+    if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
+    await content?.stop();
+    await road?.remove();
+    await xvfb?.stop();
+  });
+
+  const running = () => {
+    assert.ok(app, 'the program is not running');
+    return app;
+  };
+  return {
+    app: running,
+    road: () => {
+      assert.ok(road, 'no update road');
+      return road;
+    },
+    content: () => {
+      assert.ok(content, 'no content server');
+      return content;
+    },
+    restarted: async () => {
+      app = await running().restarted();
+      return app;
     },
   };
 }

@@ -4,17 +4,16 @@
 // with its error in the panel, and the trusted one installs from the panel and the program comes
 // back as the next version.
 import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
 import { copyFile, mkdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { click, launchApp, screenshot, serveContent, startXvfb, text, waitFor } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { click, screenshot, text, waitFor } from './harness.mjs';
 import { answerDialog, closePanel, openPanel, switchLanguage, toggleTheme } from './header-controls.mjs';
 import { pickLanguage } from './reader.mjs';
-import { prepareUpdateRoad } from './release-package.mjs';
+import { digestOf, reportedVersion } from './release-package.mjs';
+import { runningInstalledProgram } from './suite.mjs';
 
 /** @typedef {import('puppeteer-core').Page} Page */
-/** @typedef {import('./harness.mjs').App} App */
 /** @typedef {import('./release-package.mjs').KeyPair} KeyPair */
 
 const WAIT_MS = 15_000;
@@ -30,27 +29,11 @@ const UPDATE_PANEL = { button: BUTTON, panel: PANEL };
 const PACED_CODE = 'zz-zz';
 const PACED_FILE = 'zz/zefira_zz.db';
 
-/** @param {string} file */
-const digestOf = async (file) => createHash('sha256').update(await readFile(file)).digest('hex');
-
-/** The version the host handed the page. @param {App} app @returns {Promise<string>} */
-const reportedVersion = (app) => app.page.evaluate(() => /** @type {any} */ (window).__HOST__.settings.version);
-
 describe('the update control', () => {
-  /** @type {Awaited<ReturnType<typeof startXvfb>> | undefined} */
-  let xvfb;
-  /** @type {Awaited<ReturnType<typeof prepareUpdateRoad>> | undefined} */
-  let road;
-  /** @type {Awaited<ReturnType<typeof serveContent>> | undefined} */
-  let content;
-  /** @type {App | undefined} */
-  let app;
-  /** @type {string[]} */
-  const failed = [];
-
+  const program = runningInstalledProgram();
   const started = () => {
-    assert.ok(app && road && content, 'the program is not running');
-    return { app, page: app.page, road, content };
+    const app = program.app();
+    return { app, page: app.page, road: program.road(), content: program.content() };
   };
 
   /**
@@ -72,23 +55,6 @@ describe('the update control', () => {
     };
     await writeFile(manifestFile, JSON.stringify(manifest, null, 2));
   }
-
-  before(async () => {
-    xvfb = await startXvfb();
-    road = await prepareUpdateRoad();
-    content = await serveContent([], { updates: road.updates });
-    app = await launchApp({ display: xvfb.display, binary: road.installed.program, args: road.programArgs(content) });
-  });
-  afterEach((t) => {
-    if (!t.passed) failed.push(t.name);
-  });
-  after(async () => {
-    await app?.stop();
-    if (failed.length > 0) app?.printLog(`failed: ${failed.join('; ')}`);
-    await content?.stop();
-    await road?.remove();
-    await xvfb?.stop();
-  });
 
   it('offers the next release in the frame: the round button with its badge, the version and the install button', async () => {
     const { page, road } = started();
@@ -160,8 +126,7 @@ describe('the update control', () => {
 
     await click(page, INSTALL);
     await answerDialog(page, 'Confirm');
-    const next = await started().app.restarted();
-    app = next;
+    const next = await program.restarted();
     assert.equal(await reportedVersion(next), road.versions.next);
     await waitFor(next.page, 'button[data-lang="fr-fr"]', INSTALL_MS);
     assert.equal(await text(next.page, 'h1'), `Prophet Tobrenn v${road.versions.next}`);
