@@ -1,5 +1,5 @@
 import * as Popover from '@radix-ui/react-popover';
-import type { ReactNode } from 'react';
+import type { ComponentPropsWithoutRef, ReactNode } from 'react';
 import { cn } from './cn';
 import { CountBadge } from './count-badge';
 import { HEADER_ICON_BUTTON, IconButton } from './icon-button';
@@ -38,17 +38,24 @@ export function HeaderPopover({ label, icon, badge, open, onOpenChange, onPress,
           )}
         </IconButton>
       </Popover.Trigger>
-      <Popover.Portal>
-        <Popover.Content
-          align="end"
-          sideOffset={8}
-          collisionPadding={8}
-          className={cn('z-40 flex flex-col rounded-xl border-2 border-line/70 bg-sidebar text-foreground shadow-2xl outline-none', panelClassName)}
-          {...panelData}
-        >
-          {children}
-        </Popover.Content>
-      </Popover.Portal>
+      <HeaderPanel className={panelClassName} {...panelData}>
+        {children}
+      </HeaderPanel>
     </Popover.Root>
+  );
+}
+
+/** The panel of a header control: below it, aligned on its right end, kept inside the window. */
+export function HeaderPanel({ className, ...content }: ComponentPropsWithoutRef<typeof Popover.Content>) {
+  return (
+    <Popover.Portal>
+      <Popover.Content
+        align="end"
+        sideOffset={8}
+        collisionPadding={8}
+        className={cn('z-40 flex flex-col rounded-xl border-2 border-line/70 bg-sidebar text-foreground shadow-2xl outline-none', className)}
+        {...content}
+      />
+    </Popover.Portal>
   );
 }

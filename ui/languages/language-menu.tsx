@@ -5,6 +5,7 @@ import { useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '../components/cn';
 import { CountBadge } from '../components/count-badge';
+import { HeaderPanel } from '../components/header-popover';
 import { HEADER_ICON_BUTTON, IconButton, ROUND_ICON_BUTTON } from '../components/icon-button';
 import { SearchField } from '../components/search-field';
 import { deleteDatabase } from '../data/delete-database';
@@ -135,57 +136,52 @@ export function LanguageMenu() {
             <ChevronDown className={cn('size-4 transition-transform duration-200', open && 'rotate-180')} aria-hidden />
           </IconButton>
         </Popover.Trigger>
-        <Popover.Portal>
-          <Popover.Content
-            align="end"
-            sideOffset={8}
-            collisionPadding={8}
-            // The search takes the keys as soon as the menu opens.
-            onOpenAutoFocus={(event) => {
-              event.preventDefault();
-              if (event.currentTarget instanceof HTMLElement) event.currentTarget.querySelector('input')?.focus();
-            }}
-            className="z-40 flex w-[300px] max-w-[calc(100vw-1rem)] flex-col gap-2 rounded-xl border-2 border-line/70 bg-sidebar p-2 text-foreground shadow-2xl outline-none"
-            data-language-menu
-          >
-            <SearchField
-              look="compact"
-              value={search}
-              onValueChange={setSearch}
-              label={t('button.search')}
-              // Keys typed here are the search's own, never a shortcut of the page.
-              onKeyDown={(event) => event.stopPropagation()}
-            />
-            {shown.length === 0 ? (
-              <p className="px-2 py-4 text-center text-sm text-muted">{rows.isPending ? t('home.waiting') : t('table.no_result')}</p>
-            ) : (
-              <ul className="-mx-1 max-h-[500px] overflow-y-auto px-1" data-language-rows>
-                {shown.map((row) => (
-                  <li
-                    key={row.lang}
-                    className={cn('flex items-center gap-1 rounded-lg pr-1 hover:bg-ocean/10 dark:hover:bg-white/5', row.lang === lng && 'bg-ocean/15 dark:bg-white/10')}
-                    data-language-row={row.lang}
-                    data-installed={row.exist}
+        <HeaderPanel
+          // The search takes the keys as soon as the menu opens.
+          onOpenAutoFocus={(event) => {
+            event.preventDefault();
+            if (event.currentTarget instanceof HTMLElement) event.currentTarget.querySelector('input')?.focus();
+          }}
+          className="w-[300px] max-w-[calc(100vw-1rem)] gap-2 p-2"
+          data-language-menu
+        >
+          <SearchField
+            look="compact"
+            value={search}
+            onValueChange={setSearch}
+            label={t('button.search')}
+            // Keys typed here are the search's own, never a shortcut of the page.
+            onKeyDown={(event) => event.stopPropagation()}
+          />
+          {shown.length === 0 ? (
+            <p className="px-2 py-4 text-center text-sm text-muted">{rows.isPending ? t('home.waiting') : t('table.no_result')}</p>
+          ) : (
+            <ul className="-mx-1 max-h-[500px] overflow-y-auto px-1" data-language-rows>
+              {shown.map((row) => (
+                <li
+                  key={row.lang}
+                  className={cn('flex items-center gap-1 rounded-lg pr-1 hover:bg-ocean/10 dark:hover:bg-white/5', row.lang === lng && 'bg-ocean/15 dark:bg-white/10')}
+                  data-language-row={row.lang}
+                  data-installed={row.exist}
+                >
+                  <button
+                    type="button"
+                    onClick={() => choose(row)}
+                    aria-current={row.lang === lng ? 'true' : undefined}
+                    className="flex min-w-0 flex-1 items-center gap-2.5 rounded-lg px-2 py-2 text-left text-sm outline-none focus-visible:ring-2 focus-visible:ring-ocean"
+                    data-language-choose
                   >
-                    <button
-                      type="button"
-                      onClick={() => choose(row)}
-                      aria-current={row.lang === lng ? 'true' : undefined}
-                      className="flex min-w-0 flex-1 items-center gap-2.5 rounded-lg px-2 py-2 text-left text-sm outline-none focus-visible:ring-2 focus-visible:ring-ocean"
-                      data-language-choose
-                    >
-                      <Flag row={row} />
-                      <span dir="auto" lang={row.translation} className={cn('truncate', row.exist ? 'font-medium' : 'text-muted')}>
-                        {row.name}
-                      </span>
-                    </button>
-                    <RowActions row={row} onDownload={startDownload} onDelete={remove} />
-                  </li>
-                ))}
-              </ul>
-            )}
-          </Popover.Content>
-        </Popover.Portal>
+                    <Flag row={row} />
+                    <span dir="auto" lang={row.translation} className={cn('truncate', row.exist ? 'font-medium' : 'text-muted')}>
+                      {row.name}
+                    </span>
+                  </button>
+                  <RowActions row={row} onDownload={startDownload} onDelete={remove} />
+                </li>
+              ))}
+            </ul>
+          )}
+        </HeaderPanel>
       </Popover.Root>
       <MessageDialog open={notInstalled} onOpenChange={setNotInstalled} title={t('download.langue_not_found')} cancel />
       <DownloadProgressDialog
