@@ -1,6 +1,7 @@
 // A message's HTML comes from the server and is hostile: every way it is shown goes through
 // DOMPurify first, so nothing in it runs, loads or handles an event.
 import DOMPurify, { type Config } from 'dompurify';
+import { textNodesOf } from '../components/outside-html';
 
 export const PREVIEW_LENGTH = 50;
 
@@ -21,13 +22,6 @@ function sanitized(content: string, profile: Config): DocumentFragment {
 /** The message as plain text: what its tooltip shows and what the search looks in. */
 export function messageText(content: string): string {
   return sanitized(content, { ALLOWED_TAGS: [] }).textContent ?? '';
-}
-
-function textNodes(root: Node): Text[] {
-  const walker = root.ownerDocument!.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-  const nodes: Text[] = [];
-  for (let node = walker.nextNode(); node; node = walker.nextNode()) nodes.push(node as Text);
-  return nodes;
 }
 
 // White space as one line shows it: each run one space, none at the ends.
@@ -60,7 +54,7 @@ function oneLine(fragment: DocumentFragment): HTMLElement {
     block.replaceWith(span, ' ');
   }
   holder.normalize();
-  collapseWhiteSpace(textNodes(holder));
+  collapseWhiteSpace(textNodesOf(holder));
   return holder;
 }
 
@@ -87,7 +81,7 @@ export function previewHtml(content: string, length = PREVIEW_LENGTH): string {
   if (cut >= text.length) return holder.innerHTML;
 
   let before = 0;
-  for (const node of textNodes(holder)) {
+  for (const node of textNodesOf(holder)) {
     if (before + node.length >= cut) {
       // Everything after the cut goes; the elements it started in stay, and are closed.
       const rest = holder.ownerDocument.createRange();

@@ -1,4 +1,5 @@
 import DOMPurify from 'dompurify';
+import { breakLines, inertHtmlDocument, textNodesOf } from '../../components/outside-html';
 import { termRanges, type TextRange } from '../term-ranges';
 
 // A verse's content goes through the DOM only: sanitised into nodes, then line breaks and search
@@ -13,13 +14,6 @@ export const MARK_CLASS =
 /** The term to mark in a verse: the search as typed once it holds 3 characters, never in the chosen verse. */
 export function verseMarkTerm(search: string, highlighted: boolean): string {
   return !highlighted && search.trim().length >= MINIMUM_MARKED_LENGTH ? search : '';
-}
-
-function textNodesOf(root: Node): Text[] {
-  const walker = root.ownerDocument!.createTreeWalker(root, NodeFilter.SHOW_TEXT);
-  const nodes: Text[] = [];
-  for (let node = walker.nextNode(); node; node = walker.nextNode()) nodes.push(node as Text);
-  return nodes;
 }
 
 // Replaces a text node by the pieces of its text around the ranges, each range made by `wrap`.
@@ -54,17 +48,6 @@ export function markTextNodes(root: Node, term: string): void {
   }
 }
 
-/** Turns every newline of the text of `root` into a line break element. */
-export function breakLines(root: Node): void {
-  for (const node of textNodesOf(root)) {
-    splitText(node, termRanges(node.data, '\n'), (_, document) => document.createElement('br'));
-  }
-}
-
-// Verses are parsed in a document without a window, where nothing they hold runs or loads before
-// it is sanitised.
-let inertDocument: Document | undefined;
-
 /**
  * The contents of a sermon's verses as sanitised nodes, one fragment a verse, line breaks made; the
  * fragments are never changed, only cloned. Each verse is parsed on its own, so its markup cannot
@@ -72,7 +55,7 @@ let inertDocument: Document | undefined;
  * which costs far more than the verses themselves.
  */
 export function verseFragments(contents: readonly string[]): DocumentFragment[] {
-  inertDocument ??= document.implementation.createHTMLDocument('');
+  const inertDocument = inertHtmlDocument();
   const sermon = inertDocument.createElement('div');
   for (const content of contents) {
     const verse = inertDocument.createElement('div');
