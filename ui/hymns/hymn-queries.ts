@@ -35,17 +35,18 @@ export interface SongListParams {
 // Rows come from a downloaded file: what the page shows is made text, and a row without an
 // integer id is no song or album.
 const textOrNull = (value: unknown) => (typeof value === 'string' && value !== '' ? value : null);
+const titleOf = (value: unknown) => (typeof value === 'string' || typeof value === 'number' ? String(value) : '');
 const integerOrNull = (value: unknown) => (Number.isInteger(value) ? (value as number) : null);
 const identified = (row: Row) => Number.isInteger(row.id);
 
 function albumOf(row: Row): Album {
-  return { id: row.id as number, title: String(row.title ?? '') };
+  return { id: row.id as number, title: titleOf(row.title) };
 }
 
 function songOf(row: Row): Song {
   return {
     id: row.id as number,
-    title: String(row.title ?? ''),
+    title: titleOf(row.title),
     content: textOrNull(row.content),
     audio: textOrNull(row.audio),
     album_id: integerOrNull(row.album_id),
