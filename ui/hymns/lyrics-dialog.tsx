@@ -52,6 +52,7 @@ export function LyricsDialog({ open, onOpenChange, song, album }: LyricsDialogPr
     <DialogBox
       open={open}
       onOpenChange={onOpenChange}
+      focusBox
       className="h-[75vh] w-full max-w-none border-ocean bg-background"
       data-lyrics-dialog
     >

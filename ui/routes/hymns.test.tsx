@@ -51,7 +51,7 @@ const songOf = (album: number, order: number) =>
   commonDatabase((db) => db.prepare('SELECT * FROM sings WHERE album_id = ? AND "order" = ?').get(album, order) as { id: number; title: string; content: string | null });
 const albumTitle = (id: number) => commonDatabase((db) => (db.prepare('SELECT title FROM albums WHERE id = ?').get(id) as { title: string }).title);
 
-const PICKER = '[data-hymns-page] [aria-haspopup="dialog"]';
+const PICKER = '[data-album-picker] button';
 const songStatements = () => host.statements().filter((statement) => statement.query.startsWith('SELECT * FROM sings'));
 const shownTitles = () => Array.from(document.querySelectorAll('[data-song-title]'), (cell) => cell.textContent);
 const rowOf = (title: string) => screen.getByText(title).closest('tr')!;

@@ -36,15 +36,17 @@ export default function HymnsPage() {
       <h1 className="sr-only">{t('home.hymns')}</h1>
       <PageBar>
         {albumList.length > 0 && (
-          <SearchableSelect
-            // A new set of albums starts a new picker.
-            key={albumList.length}
-            title={albumTitle ?? t('table.singers')}
-            rows={albumList}
-            field="title"
-            kind="singer"
-            onChoose={setChoice}
-          />
+          <div data-album-picker>
+            <SearchableSelect
+              // A new set of albums starts a new picker.
+              key={albumList.length}
+              title={albumTitle ?? t('table.singers')}
+              rows={albumList}
+              field="title"
+              kind="singer"
+              onChoose={setChoice}
+            />
+          </div>
         )}
       </PageBar>
       <PageLoader message={t(messageKey)} loading={loading}>
