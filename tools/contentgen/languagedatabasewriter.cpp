@@ -205,7 +205,7 @@ void LanguageDatabaseWriter::writePhotos(StagedDatabase &db) const {
             {"title", captionless ? QString("") : m_bank.photoTitles[i % m_bank.photoTitles.size()]},
             {"description",
              i == 20 ? QString("") : m_bank.photoDescriptions[i % m_bank.photoDescriptions.size()]},
-            {"url", QStringLiteral("%1/photos/%2/%3.jpg").arg(QLatin1String(kMediaHost)).arg(event).arg(id)},
+            {"url", sampleMediaAddress(samplemedia::photoImage(event, id))},
             {"is_active", i % 11 == 10 ? 0 : 1},
             {"event_id", event},
         });

@@ -17,7 +17,8 @@ class Random;
 class LanguageDatabaseWriter final {
 public:
     // `language` is the second part of a locale code ("fr", "zh"); it picks the phrase bank and
-    // names the language in media addresses. Recordings and documents are named below `mediaBase`.
+    // names the language in media addresses. Recordings, documents and photos are named below
+    // `mediaBase`.
     LanguageDatabaseWriter(const QString &language, const CorpusSize &size, QString mediaBase);
     LanguageDatabaseWriter(const LanguageDatabaseWriter &) = delete;
     LanguageDatabaseWriter &operator=(const LanguageDatabaseWriter &) = delete;

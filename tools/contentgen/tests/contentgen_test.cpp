@@ -2,6 +2,7 @@
 #include "core/sqlite/sqlite_statement.h"
 #include "generator.h"
 #include "media_address.h"
+#include "photo_image.h"
 #include "phrasebank.h"
 #include "sample_media.h"
 #include "stageddatabase.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -288,12 +290,12 @@ TEST_F(ShippedContent, verseLinksAreListsOfAttachmentsExceptOneThatIsNot) {
     EXPECT_TRUE(types.contains("audio") && types.contains("video") && types.size() >= 3);
 }
 
-// Every recording and document the content names, with the item its address must stand for.
+// Every recording, document and photo the content names, with the item its address must stand for.
 struct NamedMedia {
     QString address;
     std::optional<samplemedia::MediaItem> expected;  // nothing: only the kind and language are known
     samplemedia::MediaKind kind;
-    QString language;
+    QString language;  // empty for photos, which every language shares
     QString extension;
 };
 
@@ -320,6 +322,9 @@ std::vector<NamedMedia> namedMedia(const QString &languageFile) {
                              language, extensionOfType.value(type)});
         }
     }
+    for (const Row &row : db.rows("SELECT event_id, id, url FROM photos"))
+        named.push_back({row[2].toString(), samplemedia::photoImage(row[0].toInt(), row[1].toInt()),
+                         samplemedia::MediaKind::Photo, QString(), "jpg"});
     return named;
 }
 
@@ -330,7 +335,7 @@ std::optional<samplemedia::MediaItem> itemBelow(const QString &base, const QStri
     return samplemedia::parseRelativePath(address.mid(base.size() + 1));
 }
 
-TEST_F(ShippedContent, everyRecordingAndDocumentIsAFileTheMediaServerMakes) {
+TEST_F(ShippedContent, everyRecordingDocumentAndPhotoIsAFileTheMediaServerMakes) {
     const QString base = samplemedia::defaultMediaBase();
     QSet<QString> linkExtensions;
     for (const QString &file : kShippedLanguageFiles) {
@@ -340,8 +345,9 @@ TEST_F(ShippedContent, everyRecordingAndDocumentIsAFileTheMediaServerMakes) {
         for (const NamedMedia &media : named) {
             const std::optional<samplemedia::MediaItem> item = itemBelow(base, media.address);
             ASSERT_TRUE(item) << media.address.toStdString();
-            if (media.expected)
+            if (media.expected) {
                 EXPECT_EQ(*item, *media.expected) << media.address.toStdString();
+            }
             EXPECT_EQ(item->kind, media.kind) << media.address.toStdString();
             EXPECT_EQ(item->language, media.language) << media.address.toStdString();
             EXPECT_EQ(item->extension, media.extension) << media.address.toStdString();
@@ -358,6 +364,25 @@ TEST_F(ShippedContent, everyRecordingAndDocumentIsAFileTheMediaServerMakes) {
         EXPECT_EQ(itemBelow(base, song[2].toString()),
                   samplemedia::hymnRecording(song[0].toInt(), song[1].toInt()))
             << song[2].toString().toStdString();
+}
+
+// The gallery shows each photo at its own proportions, so every shape must be there.
+TEST_F(ShippedContent, everyPhotoIsAJpegOfItsPlannedSizeInSeveralShapes) {
+    QSet<QString> shapes;
+    for (const NamedMedia &media : namedMedia(path("en/zefira_en.db"))) {
+        if (media.kind != samplemedia::MediaKind::Photo)
+            continue;
+        SCOPED_TRACE(media.address.toStdString());
+        const samplemedia::MediaItem item = *itemBelow(samplemedia::defaultMediaBase(), media.address);
+        EXPECT_EQ(samplemedia::contentType(item), "image/jpeg");
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(samplemedia::makeFile(item), "JPEG"));
+        EXPECT_EQ(image.size(), samplemedia::photoSize(item.photo));
+        shapes << (image.width() > image.height()   ? "wide"
+                   : image.width() < image.height() ? "tall"
+                                                    : "square");
+    }
+    EXPECT_EQ(shapes, (QSet<QString>{"wide", "tall", "square"}));
 }
 
 // A verse link's address alone must make a file of the type its link announces.
@@ -379,7 +404,7 @@ TEST_F(ShippedContent, aVerseLinkOfEachTypeMakesAFileOfThatType) {
     EXPECT_EQ(made, (QSet<QString>{"mp3", "mp4", "pdf"}));
 }
 
-TEST(MediaBase, recordingsAndDocumentsFollowTheGivenBase) {
+TEST(MediaBase, recordingsDocumentsAndPhotosFollowTheGivenBase) {
     const QString base = QStringLiteral("http://127.0.0.1:1234/elsewhere");
     QTemporaryDir dir;
     const Generator generator(dir.path(), base);
