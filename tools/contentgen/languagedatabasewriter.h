@@ -32,6 +32,7 @@ private:
     void writePhotos(StagedDatabase &db) const;
     void writeVideos(StagedDatabase &db) const;
     void writeBiography(StagedDatabase &db) const;
+    QString videoDescription(int id) const;
     QVariantMap sermonRow(Random &random, const SermonPlan &sermon) const;
     QVariantMap verseRow(Random &random, const SermonPlan &sermon, int number, int id) const;
     QVariant verseLinks(Random &random, int sermon, int verse) const;
