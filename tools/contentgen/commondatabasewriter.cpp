@@ -187,7 +187,8 @@ void CommonDatabaseWriter::writeDirectory(StagedDatabase &db) const {
             if (countryIndex == 0 && cityIndex == cityNames.size() - 1)
                 continue;
             const int firstName = random.below(assemblyNames.size());
-            const int count = cityId == 1 ? kFirstCityAssemblies : random.between(1, 5);
+            const int count =
+                countryIndex == 0 && cityIndex == 0 ? kFirstCityAssemblies : random.between(1, 5);
             for (int k = 0; k < count; ++k) {
                 const QString address =
                     QStringLiteral("%1, %2").arg(random.between(1, 240)).arg(random.pick(streets));
