@@ -12,6 +12,13 @@ bool isPlayerHost(const QUrl &url) {
            (host == u"www.youtube.com" || host == u"www.youtube-nocookie.com");
 }
 
+// The engine gives a request's initiator as an address, "tobrenn://app/" (with a path) here, where
+// the page's origin is written "tobrenn://app": only the origin's parts count.
+bool isSameOrigin(const QUrl &initiator, const QUrl &origin) {
+    return !initiator.scheme().isEmpty() && initiator.scheme() == origin.scheme() &&
+           initiator.host() == origin.host() && initiator.port() == origin.port();
+}
+
 // "https://www.example.org/": what a browser sends for a page of that site under the default
 // policy, which never gives away a path.
 QByteArray originOf(const QUrl &site) {
@@ -29,7 +36,7 @@ PlayerReferrer::PlayerReferrer(QUrl pageOrigin, QUrl site, QObject *parent)
 
 QByteArray PlayerReferrer::refererFor(const QUrl &request, const QUrl &initiator, const QUrl &pageOrigin,
                                       const QUrl &site) {
-    if (initiator != pageOrigin || !isPlayerHost(request))
+    if (!isSameOrigin(initiator, pageOrigin) || !isPlayerHost(request))
         return {};
     return originOf(site);
 }

@@ -15,6 +15,9 @@ QByteArray refererFor(const char *request, const QUrl &initiator = kPage, const 
 }
 
 TEST(PlayerReferrer, givesThePagesRequestsToThePlayerHostsTheSitesOrigin) {
+    // Regression: the engine names the page "tobrenn://app/", and no request got a referrer.
+    EXPECT_EQ(refererFor("https://www.youtube.com/iframe_api", QUrl(QStringLiteral("tobrenn://app/"))),
+              kSiteOrigin);
     for (const char *request : {
              "https://www.youtube.com/iframe_api",
              "https://www.youtube.com/s/player/0123abcd/www-widgetapi.vflset/www-widgetapi.js",
@@ -39,7 +42,9 @@ TEST(PlayerReferrer, leavesEveryOtherRequestAlone) {
          QUrl(QStringLiteral("https://www.youtube.com"))},
         {"the engine itself asks", "https://www.youtube.com/iframe_api", QUrl()},
         {"another page of the same scheme", "https://www.youtube.com/iframe_api",
-         QUrl(QStringLiteral("tobrenn://other"))},
+         QUrl(QStringLiteral("tobrenn://other/"))},
+        {"a page of another scheme on the same host", "https://www.youtube.com/iframe_api",
+         QUrl(QStringLiteral("https://app/"))},
         {"not encrypted", "http://www.youtube.com/iframe_api", kPage},
         {"another port is another server", "https://www.youtube.com:8443/iframe_api", kPage},
         {"a host that only starts like the player's", "https://www.youtube.com.evil.test/iframe_api", kPage},
