@@ -22,6 +22,8 @@ export function ImageViewer({ url, open, onOpenChange }: ImageViewerProps) {
   return (
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Portal>
+        {/* Radix locks the page's scrolling with its overlay; the content covers it anyway. */}
+        <Dialog.Overlay className="fixed inset-0 z-50 bg-sand dark:bg-gray-800" />
         <Dialog.Content
           aria-describedby={undefined}
           {...focusReturn}
