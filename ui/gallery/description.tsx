@@ -10,10 +10,13 @@ interface DescriptionTextProps extends Omit<ComponentProps<'div'>, 'children' | 
   readonly text: string;
 }
 
-/** Outside text or HTML, shown as sanitised HTML with its newlines as line breaks. */
-export const DescriptionText = forwardRef<HTMLDivElement, DescriptionTextProps>(function DescriptionText({ text, ...props }, ref) {
+/**
+ * Outside text or HTML, shown as sanitised HTML with its newlines as line breaks, aligned by its
+ * own direction (an Arabic caption on the right).
+ */
+export const DescriptionText = forwardRef<HTMLDivElement, DescriptionTextProps>(function DescriptionText({ text, className, ...props }, ref) {
   const html = useMemo(() => sanitizedHtml(text, breakLines), [text]);
-  return <div ref={ref} dir="auto" {...props} dangerouslySetInnerHTML={{ __html: html }} />;
+  return <div ref={ref} dir="auto" className={cn('text-start', className)} {...props} dangerouslySetInnerHTML={{ __html: html }} />;
 });
 
 export function SeeMoreButton({ description, className }: { description: string; className?: string }) {

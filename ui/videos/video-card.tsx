@@ -12,7 +12,7 @@ export function VideoCard({ item }: { item: GalleryItem }) {
     <article className="flex h-full flex-col overflow-hidden rounded-xl bg-surface shadow-md" data-video-card>
       <div ref={playerArea} style={{ height: PLAYER_HEIGHT }} className="w-full bg-black/5 dark:bg-white/5" data-video-player />
       <div className="flex flex-1 flex-col gap-2 p-3">
-        <h3 dir="auto" className="break-words text-sm font-semibold">
+        <h3 dir="auto" className="break-words text-start text-sm font-semibold">
           {item.title}
         </h3>
         {videoHasMore(item) && <SeeMoreButton description={item.description} />}
