@@ -28,7 +28,14 @@ function assemblyColumns(t: TFunction): ColumnDef<Assembly, unknown>[] {
   return [
     { accessorKey: 'name', header: () => t('table.name'), cell: ({ row }) => <span className="break-words">{row.original.name}</span> },
     { accessorKey: 'address', header: () => t('table.address'), cell: ({ row }) => <span className="break-words">{row.original.address}</span> },
-    { id: 'actions', cell: ({ row }) => <LeaderButton assemblyId={row.original.id} /> },
+    {
+      id: 'actions',
+      cell: ({ row }) => (
+        <div className="flex justify-end">
+          <LeaderButton assemblyId={row.original.id} />
+        </div>
+      ),
+    },
   ];
 }
 
@@ -59,25 +66,28 @@ export function AssembliesPage() {
       <h1 className="sr-only">{t('home.church')}</h1>
       <PageBar>
         {countries.data && countries.data.length > 0 && (
-          <SearchableSelect
-            title={country?.name ?? t('table.countries')}
-            rows={countries.data}
-            field="name"
-            kind="country"
-            onChoose={({ id }) => setPicked({ countryId: id })}
-          />
+          <div className="contents" data-directory-picker="country">
+            <SearchableSelect
+              title={country?.name ?? t('table.countries')}
+              rows={countries.data}
+              field="name"
+              kind="country"
+              onChoose={({ id }) => setPicked({ countryId: id })}
+            />
+          </div>
         )}
         {cities.data && cities.data.length > 0 && (
-          <SearchableSelect
-            // A new country starts its picker afresh, so an earlier choice never shows over its
-            // first city.
-            key={countryId}
-            title={city?.libelle ?? t('table.cities')}
-            rows={cities.data}
-            field="libelle"
-            kind="city"
-            onChoose={({ id }) => setPicked((old) => ({ ...old, cityId: id }))}
-          />
+          // A new country starts its picker afresh, so an earlier choice never shows over its
+          // first city.
+          <div key={countryId} className="contents" data-directory-picker="city">
+            <SearchableSelect
+              title={city?.libelle ?? t('table.cities')}
+              rows={cities.data}
+              field="libelle"
+              kind="city"
+              onChoose={({ id }) => setPicked((old) => ({ ...old, cityId: id }))}
+            />
+          </div>
         )}
       </PageBar>
       <PageLoader message={t(loader.messageKey)} loading={loader.loading}>
