@@ -1,25 +1,18 @@
-import Database from 'better-sqlite3';
 import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { installFakeHost, type FakeHost } from '../testing/fake-host';
 import { renderInApp, resetApp } from '../testing/test-app';
 import { AssembliesPage } from './assemblies-page';
+import { withCommonDatabase } from './common-database-fixture';
 
-// The page over the generated common database, in the French interface.
-let host: FakeHost;
-let common: Database.Database;
-beforeEach(() => {
-  host = installFakeHost();
-  common = new Database(host.placeDatabase('common/common.db'));
-});
+// The page over the generated common database, in the French interface. Hooks after run last
+// registered first: the page goes before its database.
+const fixture = withCommonDatabase();
 afterEach(() => {
   cleanup();
-  common.close();
-  host.dispose();
   resetApp();
 });
 
 type Named = { id: number; name: string };
-const all = <T,>(query: string, ...values: unknown[]) => common.prepare(query).all(...values) as T[];
+const all = <T,>(query: string, ...values: unknown[]) => fixture.db().prepare(query).all(...values) as T[];
 const countries = () => all<Named>('SELECT id, name FROM countries ORDER BY "order"');
 const citiesOf = (countryId: number) => all<{ id: number; libelle: string }>('SELECT id, libelle FROM cities WHERE country_id = ? ORDER BY "order"', countryId);
 const assemblyNames = (cityId: number, like = '%') =>
@@ -34,7 +27,7 @@ const filterBox = () => screen.getByRole<HTMLInputElement>('textbox', { name: 'F
 const shownNames = () =>
   within(screen.getAllByRole('rowgroup')[1]!).getAllByRole<HTMLTableRowElement>('row').map((row) => row.cells[0]!.textContent);
 const pageText = () => screen.getByText(/^Page /).textContent;
-const assembliesStatements = () => host.statements().filter((statement) => statement.query.startsWith('SELECT * FROM assemblies'));
+const assembliesStatements = () => fixture.host().statements().filter((statement) => statement.query.startsWith('SELECT * FROM assemblies'));
 
 // Chooses `entry` in the picker showing `pickerText`, and waits until its list has closed and the
 // picker has the focus again, as it has before the reader can open the next one.
@@ -91,7 +84,7 @@ describe('AssembliesPage', () => {
   });
 
   it('shows no city picker for a country without cities, and says the list is not available', async () => {
-    common.prepare("INSERT INTO countries (name, sigle, \"order\", is_active) VALUES ('Terre Vide', 'TVD', 999, 1)").run();
+    fixture.db().prepare("INSERT INTO countries (name, sigle, \"order\", is_active) VALUES ('Terre Vide', 'TVD', 999, 1)").run();
     const { country, city } = await renderPage();
     await choose(country.name, 'Terre Vide');
     await waitFor(() => expect(screen.queryByRole('button', { name: city.libelle })).toBeNull());
@@ -118,7 +111,7 @@ describe('AssembliesPage', () => {
 
   it('starts the table afresh on its first page of ten when a result of another size comes', async () => {
     const { city } = firstCityWithAssemblies();
-    const insert = common.prepare("INSERT INTO assemblies (name, address, city_id) VALUES (?, 'Rue', ?)");
+    const insert = fixture.db().prepare("INSERT INTO assemblies (name, address, city_id) VALUES (?, 'Rue', ?)");
     for (let n = 1; n <= 25; n++) insert.run(`Salle ${n}`, city.id);
     await renderPage();
     fireEvent.keyDown(screen.getByRole('button', { name: /Lignes par page/ }), { key: 'Enter' });
@@ -134,12 +127,12 @@ describe('AssembliesPage', () => {
 
   it('shows the leader of a row, and opens nothing for a row without one', async () => {
     const { city } = firstCityWithAssemblies();
-    const assembly = common.prepare("INSERT INTO assemblies (name, address, city_id) VALUES ('Salle', 'Rue', ?)");
+    const assembly = fixture.db().prepare("INSERT INTO assemblies (name, address, city_id) VALUES ('Salle', 'Rue', ?)");
     const [led, unled, lost] = [1, 2, 3].map(() => Number(assembly.run(city.id).lastInsertRowid));
-    const head = common.prepare('INSERT INTO heads (assembly_id, brother_id) VALUES (?, ?)');
+    const head = fixture.db().prepare('INSERT INTO heads (assembly_id, brother_id) VALUES (?, ?)');
     head.run(led, 1);
     head.run(lost, 987_654);
-    const leader = common.prepare('SELECT full_name, phone FROM brothers WHERE id = 1').get() as { full_name: string; phone: string };
+    const leader = fixture.db().prepare('SELECT full_name, phone FROM brothers WHERE id = 1').get() as { full_name: string; phone: string };
     await renderPage();
 
     const detail = (id: number | undefined) => document.querySelector<HTMLElement>(`[data-leader-button="${id}"]`)!;

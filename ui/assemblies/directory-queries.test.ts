@@ -1,6 +1,5 @@
-import Database from 'better-sqlite3';
 import { skipToken } from '@tanstack/react-query';
-import { installFakeHost, type FakeHost } from '../testing/fake-host';
+import { withCommonDatabase } from './common-database-fixture';
 import {
   assembliesQueryOptions,
   citiesQueryOptions,
@@ -10,18 +9,9 @@ import {
   fetchCountries,
 } from './directory-queries';
 
-let host: FakeHost;
-let common: Database.Database;
-beforeEach(() => {
-  host = installFakeHost();
-  common = new Database(host.placeDatabase('common/common.db'));
-});
-afterEach(() => {
-  common.close();
-  host.dispose();
-});
+const fixture = withCommonDatabase();
 
-const ids = (query: string, ...values: unknown[]) => common.prepare(query).all(...values).map((row) => (row as { id: number }).id);
+const ids = (query: string, ...values: unknown[]) => fixture.db().prepare(query).all(...values).map((row) => (row as { id: number }).id);
 const someCity = () => ids('SELECT city_id AS id FROM assemblies GROUP BY city_id ORDER BY COUNT(*) DESC LIMIT 1')[0]!;
 
 describe('the directory statements', () => {
@@ -48,13 +38,13 @@ describe('the directory statements', () => {
     ]],
   ])('%s', async (_, fetch, statements) => {
     await fetch();
-    expect(host.statements()).toEqual(statements());
+    expect(fixture.host().statements()).toEqual(statements());
   });
 
   it('lists every country and city, active or not, in their order', async () => {
     const [country, otherCountry] = ids('SELECT id FROM countries WHERE id IN (SELECT country_id FROM cities) ORDER BY "order"');
-    common.prepare('UPDATE countries SET is_active = 0 WHERE id = ?').run(otherCountry);
-    common.prepare('UPDATE cities SET is_active = 0 WHERE country_id = ?').run(country);
+    fixture.db().prepare('UPDATE countries SET is_active = 0 WHERE id = ?').run(otherCountry);
+    fixture.db().prepare('UPDATE cities SET is_active = 0 WHERE country_id = ?').run(country);
 
     const countries = await fetchCountries('fr-fr');
     expect(countries.map((row) => row.id)).toEqual(ids('SELECT id FROM countries ORDER BY "order"'));
@@ -70,7 +60,7 @@ describe('the directory statements', () => {
 
     // The last word of one of its names, given to an assembly of another city too.
     const word = all[0]!.name.split(' ').at(-1)!;
-    common.prepare("INSERT INTO assemblies (name, address, city_id, is_active) VALUES (?, '1, rue Basse', ?, 1)").run(`Chapelle ${word}`, city + 1);
+    fixture.db().prepare("INSERT INTO assemblies (name, address, city_id, is_active) VALUES (?, '1, rue Basse', ?, 1)").run(`Chapelle ${word}`, city + 1);
     const found = await fetchAssemblies('fr-fr', city, word);
     expect(found.map((assembly) => assembly.id)).toEqual(
       ids('SELECT id FROM assemblies WHERE city_id = ? AND name LIKE ? ORDER BY id DESC', city, `%${word}%`),

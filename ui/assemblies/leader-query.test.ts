@@ -1,28 +1,18 @@
-import Database from 'better-sqlite3';
-import { installFakeHost, type FakeHost } from '../testing/fake-host';
+import { withCommonDatabase } from './common-database-fixture';
 import { fetchLeader } from './leader-query';
 
 // Assemblies made for the cases, with their leadership rows written here.
-let host: FakeHost;
-let common: Database.Database;
-beforeEach(() => {
-  host = installFakeHost();
-  common = new Database(host.placeDatabase('common/common.db'));
-});
-afterEach(() => {
-  common.close();
-  host.dispose();
-});
+const fixture = withCommonDatabase();
 
 function assemblyLedBy(...brotherIds: number[]): number {
-  const { lastInsertRowid } = common.prepare("INSERT INTO assemblies (name, address, city_id) VALUES ('Test', '', 1)").run();
+  const { lastInsertRowid } = fixture.db().prepare("INSERT INTO assemblies (name, address, city_id) VALUES ('Test', '', 1)").run();
   const assemblyId = Number(lastInsertRowid);
-  for (const brotherId of brotherIds) common.prepare('INSERT INTO heads (assembly_id, brother_id) VALUES (?, ?)').run(assemblyId, brotherId);
+  for (const brotherId of brotherIds) fixture.db().prepare('INSERT INTO heads (assembly_id, brother_id) VALUES (?, ?)').run(assemblyId, brotherId);
   return assemblyId;
 }
 
 function brother(fullName: string, phone: string): number {
-  return Number(common.prepare('INSERT INTO brothers (full_name, phone) VALUES (?, ?)').run(fullName, phone).lastInsertRowid);
+  return Number(fixture.db().prepare('INSERT INTO brothers (full_name, phone) VALUES (?, ?)').run(fullName, phone).lastInsertRowid);
 }
 
 const MISSING_BROTHER = 987_654;
@@ -32,7 +22,7 @@ describe('fetchLeader', () => {
     const id = brother('Jean Mbala', '+243 81 000 0001');
     const assemblyId = assemblyLedBy(id);
     expect(await fetchLeader('fr-fr', assemblyId)).toEqual({ id, full_name: 'Jean Mbala', phone: '+243 81 000 0001' });
-    expect(host.statements()).toEqual([
+    expect(fixture.host().statements()).toEqual([
       { query: 'SELECT * FROM heads WHERE assembly_id = ? ORDER BY id DESC', values: [assemblyId] },
       { query: 'SELECT * FROM brothers WHERE id = ?', values: [id] },
     ]);
