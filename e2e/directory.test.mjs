@@ -235,7 +235,8 @@ describe('the assemblies directory and the biography', () => {
     await waitFor(page, EMPHASISED);
     const portrait = await page.$eval(`img[src="/images/photo-prophete.jpg"]`, (node) => {
       const box = node.getBoundingClientRect();
-      return { float: getComputedStyle(node).cssFloat, width: box.width, height: box.height, alt: node.getAttribute('alt') };
+      // Layout can land a fraction of a pixel off at some window sizes.
+      return { float: getComputedStyle(node).cssFloat, width: Math.round(box.width), height: Math.round(box.height), alt: node.getAttribute('alt') };
     });
     assert.deepEqual(portrait, { float: 'left', width: 200, height: 200, alt: 'background' });
     assert.equal(await page.$eval(BIOGRAPHY, (node) => getComputedStyle(node).textAlign), 'justify');
