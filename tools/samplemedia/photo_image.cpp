@@ -32,12 +32,8 @@ QPolygonF segment(QPointF from, QPointF to) {
     const QPointF start = from + along * kSegmentGap;
     const QPointF end = to - along * kSegmentGap;
     const qreal half = kSegmentHalfWidth;
-    return QPolygonF{start,
-                     start + (along + across) * half,
-                     end + (across - along) * half,
-                     end,
-                     end - (along + across) * half,
-                     start + (along - across) * half};
+    return QPolygonF{start, start + (along + across) * half, end + (across - along) * half,
+                     end,   end - (along + across) * half,   start + (along - across) * half};
 }
 
 QPainterPath digitsPath(const QString &number) {
@@ -45,8 +41,8 @@ QPainterPath digitsPath(const QString &number) {
     path.setFillRule(Qt::WindingFill);
     for (qsizetype i = 0; i < number.size(); ++i) {
         const qreal left = qreal(i) * kDigitAdvance;
-        const QPointF corners[6] = {{left, 0}, {left + 1, 0}, {left + 1, 1},
-                                    {left + 1, 2}, {left, 2}, {left, 1}};
+        const QPointF corners[6] = {{left, 0},     {left + 1, 0}, {left + 1, 1},
+                                    {left + 1, 2}, {left, 2},     {left, 1}};
         // Each segment's ends, as corners: a, b, c, d, e, f, g.
         const int ends[7][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}, {5, 2}};
         const quint8 lit = kDigitSegments[number[i].digitValue()];

@@ -458,7 +458,8 @@ TEST_F(ShippedContent, videosHaveEveryAddressFormAndDescriptionLengthOnTheirFirs
     };
     const auto formOf = [&](const QString &address) {
         for (const auto &[name, pattern] : forms) {
-            if (QRegularExpression(QRegularExpression::anchoredPattern("https://www\\.youtube\\.com/" + pattern))
+            if (QRegularExpression(
+                    QRegularExpression::anchoredPattern("https://www\\.youtube\\.com/" + pattern))
                     .match(address)
                     .hasMatch())
                 return name;

@@ -112,12 +112,29 @@ TEST(MediaAddress, everyItemReadsBackFromItsPath) {
 }
 
 TEST(MediaAddress, namesNothingForPathsItDoesNotWrite) {
-    for (const char *path :
-         {"", "audio/fr/0.mp3", "audio/fr/012.mp3", "audio/FR/1.mp3", "audio/fr/1.mp3\n", "/audio/fr/1.mp3",
-          "../audio/fr/1.mp3", "audio/fr/../fr/1.mp3", "audio/fr/1.MP3", "audio/fr/1.mp3/x", "audio/fr/1.pdf",
-          "files/fr/tb1-v2-3.exe", "files/fr/tb1-v2.mp3", "hymns/1/2.pdf", "covers/fr/cover_01.png",
-          "photos/1/01.jpg", "photos/1/1.jpeg", "photos/1/1.png", "photos/fr/1.jpg", "photos/1.jpg",
-          "large/0.mp3", "large/4097.mp3", "large/1234567.mp3"}) {
+    for (const char *path : {"",
+                             "audio/fr/0.mp3",
+                             "audio/fr/012.mp3",
+                             "audio/FR/1.mp3",
+                             "audio/fr/1.mp3\n",
+                             "/audio/fr/1.mp3",
+                             "../audio/fr/1.mp3",
+                             "audio/fr/../fr/1.mp3",
+                             "audio/fr/1.MP3",
+                             "audio/fr/1.mp3/x",
+                             "audio/fr/1.pdf",
+                             "files/fr/tb1-v2-3.exe",
+                             "files/fr/tb1-v2.mp3",
+                             "hymns/1/2.pdf",
+                             "covers/fr/cover_01.png",
+                             "photos/1/01.jpg",
+                             "photos/1/1.jpeg",
+                             "photos/1/1.png",
+                             "photos/fr/1.jpg",
+                             "photos/1.jpg",
+                             "large/0.mp3",
+                             "large/4097.mp3",
+                             "large/1234567.mp3"}) {
         EXPECT_EQ(parseRelativePath(path), std::nullopt) << path;
     }
 }
