@@ -17,6 +17,15 @@ export default defineConfig({
     globals: true,
     include: ['**/*.test.{ts,tsx}'],
     globalSetup: ['testing/global-setup.ts'],
-    setupFiles: ['testing/wait-setup.ts'],
+    setupFiles: ['testing/file-setup.ts', 'testing/wait-setup.ts'],
+    // One worker runs every file, keeping the libraries' modules and the document between files
+    // (testing/file-setup.ts gives each file its fresh start): a worker and a document per file
+    // took four fifths of the run's time.
+    isolate: false,
+    poolOptions: { forks: { singleFork: true } },
+    // Libraries that keep a test file's state in their modules load afresh with the page's:
+    // TanStack Query its network state, Testing Library the hooks that clean up after each test
+    // and let React know it runs under test.
+    server: { deps: { inline: [/@tanstack\/(react-)?query/, /@testing-library\/react/] } },
   },
 });

@@ -75,6 +75,8 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
+  delete (Element.prototype as Partial<Element>).scrollIntoView;
+  delete (HTMLImageElement.prototype as Partial<HTMLImageElement>).decode;
   scrolled.mockReset();
   decode.mockReset();
   vi.restoreAllMocks();
