@@ -33,6 +33,7 @@ struct DownloadKind {
     DownloadCall::Answer answer;
     bool lengthRequired = false;
     DownloadCheck check = {};
+    std::function<void(const QString &target)> installed = {};
 };
 
 void startDownload(const QJsonObject &args, const Responder &responder, const DownloadKind &kind,
@@ -61,6 +62,9 @@ void startDownload(const QJsonObject &args, const Responder &responder, const Do
         },
         token);
     (new DownloadCall(id, token, responder, kind.answer, manager, events))->follow(job);
+    if (kind.installed)
+        QObject::connect(job, &DownloadJob::completed,
+                         [installed = kind.installed, target] { installed(target); });
     threads.start(job);
 }
 
@@ -78,7 +82,8 @@ bool cancelDownload(const QString &id, DownloadManager &manager) {
 }  // namespace
 
 QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, DownloadScopes scopes,
-                                std::chrono::milliseconds stallLimit) {
+                                std::chrono::milliseconds stallLimit,
+                                std::function<void(const QString &path)> databaseInstalled) {
     const auto string = [](const char *name) { return ArgSpec{QLatin1String(name), ArgType::String}; };
     auto threads = std::make_shared<DownloadThreads>();
     const auto download = [&manager, &events, threads, stallLimit](DownloadKind kind) {
@@ -104,7 +109,8 @@ QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, Down
                           .scope = std::move(scopes.databases),
                           .answer = DownloadCall::Answer::Null,
                           .lengthRequired = true,
-                          .check = refuseUnlessWholeDatabase})},
+                          .check = refuseUnlessWholeDatabase,
+                          .installed = std::move(databaseInstalled)})},
         syncCommand(
             QStringLiteral("cancel_download"), {string("id")},
             [&manager](const QJsonObject &args) { return cancelDownload(text(args, "id"), manager); }),

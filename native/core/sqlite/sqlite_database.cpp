@@ -99,6 +99,10 @@ void SqliteDatabase::confine(std::function<bool()> stop) {
     // A second fence: even an attachment that got past the authorizer would find no room.
     sqlite3_limit(handle(), SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_limit(handle(), SQLITE_LIMIT_LENGTH, kMaxConfinedValueBytes);
+    stopWhen(std::move(stop));
+}
+
+void SqliteDatabase::stopWhen(std::function<bool()> stop) {
     m_stop = std::make_unique<std::function<bool()>>(std::move(stop));
     sqlite3_progress_handler(handle(), 1000, askToStop, m_stop.get());
 }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/file_stamp.h"
+#include "core/sqlite/sqlite_database.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tobrenn {
+
+class SqliteStatement;
+
+// Asks for the verse index of the database at the path to be built, in the background.
+using VerseIndexRequest = std::function<void(const QString &databasePath)>;
+
+// Every verse of an active sermon whose title or markup holds the term, newest first; bound with
+// "%" + term + "%" twice. The indexed search gives the same rows in the same order.
+QString plainVerseSearchStatement();
+
+// Whether the index can narrow the search of the term: three characters (code points) or more,
+// no LIKE wildcard, no NUL (where LIKE's pattern ends), and a pattern LIKE accepts.
+bool indexableTerm(const QString &term);
+
+// The full-text query that finds every verse whose title or content holds the term, and others:
+// a handful of the term's trigrams spread over it, each quoted, joined by AND. Nothing of the term
+// acts as query syntax. For an indexable term.
+QString trigramQuery(const QString &term);
+
+struct PreparedVerseSearch {
+    std::unique_ptr<SqliteStatement> statement;
+    bool indexed = false;
+};
+
+// The verse search of one database: through its index while the index is fresh, else the plain
+// statement. Between searches it keeps a connection of its own to the database, read-only, with
+// the index attached; the page's connections never attach anything.
+class VerseSearch final {
+public:
+    // `stop` bounds each statement as the page's own are bounded; `request` is asked for a build
+    // whenever a search finds the index missing or stale.
+    VerseSearch(QString databasePath, std::function<bool()> stop, VerseIndexRequest request);
+    ~VerseSearch();
+    VerseSearch(const VerseSearch &) = delete;
+    VerseSearch &operator=(const VerseSearch &) = delete;
+
+    // The search of a non-empty term, bound. `plain` is the page's connection to the same file,
+    // which runs the plain statement. The statement must go before close() or this object.
+    PreparedVerseSearch prepare(const SqliteDatabase &plain, const QString &term);
+    // Closes the index connection.
+    void close();
+
+private:
+    // The index connection when the index at its path is fresh for the database at its path.
+    const SqliteDatabase *freshIndex();
+    void open();
+
+    const QString m_databasePath;
+    const QString m_indexPath;
+    const std::function<bool()> m_stop;
+    const VerseIndexRequest m_request;
+    std::optional<SqliteDatabase> m_indexed;
+    FileStamp m_database;  // the files m_indexed was opened on
+    FileStamp m_index;
+};
+
+}  // namespace tobrenn
