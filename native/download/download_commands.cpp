@@ -61,10 +61,12 @@ void startDownload(const QJsonObject &args, const Responder &responder, const Do
             .check = kind.check,
         },
         token);
-    (new DownloadCall(id, token, responder, kind.answer, manager, events))->follow(job);
+    auto *call = new DownloadCall(id, token, responder, kind.answer, manager, events);
+    // Before the call follows the job, so that this comes before the answer.
     if (kind.installed)
-        QObject::connect(job, &DownloadJob::completed,
+        QObject::connect(job, &DownloadJob::completed, call,
                          [installed = kind.installed, target] { installed(target); });
+    call->follow(job);
     threads.start(job);
 }
 

@@ -159,7 +159,6 @@ VerseIndexBuild buildVerseIndex(const QString &databasePath, const std::function
     using Flag = SqliteDatabase::OpenFlag;
     SqliteDatabase source = SqliteDatabase::open(databasePath, Flag::ReadOnly | Flag::NoMutex);
     source.distrustSchema();
-    source.stopWhen(stopped);
     if (!hasVersesTable(source))
         return VerseIndexBuild::NotIndexable;
 

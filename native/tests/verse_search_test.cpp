@@ -137,5 +137,41 @@ TEST_F(VerseSearchTest, theIndexGivesThePlainStatementsRowsInItsOrder) {
     EXPECT_EQ(requested, QStringList()) << "a fresh index was asked for again";
 }
 
+// The page's call meets the checks of every sql command, and its stream is like any other.
+TEST_F(VerseSearchTest, theCommandTakesALoadedDatabaseInItsScopeAndATerm) {
+    const QString loaded = sqlite(databases[0]);
+    const QString absent = sqlite(corpus->filePath(QStringLiteral("xx/zefira_xx.db")));
+    const QString invalid = QStringLiteral("invalid args for command `search_verses_open`: ");
+    const struct {
+        const char *name;
+        QJsonObject args;
+        QString error;
+    } cases[] = {
+        {"no term", {{"db", loaded}, {"stream", "s"}}, invalid + "missing required argument `term`"},
+        {"a term that is no text",
+         {{"db", loaded}, {"term", 7}, {"stream", "s"}},
+         invalid + "argument `term` must be a string"},
+        {"no stream", {{"db", loaded}, {"term", "moisson"}}, invalid + "missing required argument `stream`"},
+        {"an empty term", {{"db", loaded}, {"term", ""}, {"stream", "s"}}, "the search term is empty"},
+        {"a database not loaded",
+         {{"db", absent}, {"term", "moisson"}, {"stream", "s"}},
+         QStringLiteral("database %1 is not loaded").arg(absent)},
+        {"a database outside the scope",
+         {{"db", "sqlite:/etc/hosts"}, {"term", "moisson"}, {"stream", "s"}},
+         "database sqlite:/etc/hosts is not loaded"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::call(commandNamed("search_verses_open"), c.args).error(), c.error);
+    }
+    EXPECT_FALSE(test::call(commandNamed("load"), {{"db", "sqlite:/etc/hosts"}}).ok);
+
+    const QJsonObject open{{"db", loaded}, {"term", "moisson"}, {"stream", "s"}};
+    ASSERT_TRUE(test::call(commandNamed("search_verses_open"), open).ok);
+    EXPECT_EQ(test::call(commandNamed("stream_close"), {{"stream", "s"}}).value, QJsonValue(true));
+    EXPECT_EQ(test::call(commandNamed("stream_next"), {{"stream", "s"}, {"rows", 1}}).error(),
+              QStringLiteral("stream s is not open"));
+}
+
 }  // namespace
 }  // namespace tobrenn
