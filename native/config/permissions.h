@@ -20,7 +20,7 @@ inline QList<Grant> mainWindowGrants() {
         {QStringLiteral("event"), {"listen", "unlisten"}},
         {QStringLiteral("path"), {"resolve_directory"}},
         {QStringLiteral("fs"), {"exists", "mkdir", "read_dir", "remove"}},
-        {QStringLiteral("sql"), {"load", "select", "stream_open", "stream_next", "stream_close"}},
+        {QStringLiteral("sql"), {"load", "select", "stream_open", "search_verses_open", "stream_next", "stream_close"}},
         {QStringLiteral("shell"), {"open"}},
         {QStringLiteral("updater"), {"check", "download_and_install"}},
         {QStringLiteral("process"), {"restart"}},
