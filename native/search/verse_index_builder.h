@@ -16,8 +16,8 @@ class QThread;
 namespace tobrenn {
 
 // Builds verse indexes one at a time on a thread of its own at idle priority (SCHED_IDLE on
-// Linux, which also puts its reads and writes last), so a build never slows the reader or the
-// start. Requests wait in order; a path that is already waiting is built once.
+// Linux), so a build takes only the time the reader and the start leave. Requests wait in order; a path that
+// is already waiting is built once.
 class VerseIndexBuilder final {
 public:
     // Told the end of each build, on the builder's thread; a failure comes as nothing.

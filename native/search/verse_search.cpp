@@ -12,8 +12,9 @@ namespace {
 // The engine's default bound on a LIKE pattern; past it LIKE fails, and the plain statement must
 // be the one that says so.
 constexpr qsizetype kMaxLikePatternBytes = 50'000;
-// Enough trigrams to make a rare term's candidates few; more only cost time.
-constexpr qsizetype kMaxQueryTrigrams = 8;
+// Every trigram of a term narrows its candidates (those across words most, since they are the
+// rarest), at a small cost each; past this many, evenly spread ones are enough.
+constexpr qsizetype kMaxQueryTrigrams = 16;
 
 const QString kHitColumns = QStringLiteral(
     "SELECT v.id, v.sermon_id, v.number, v.title, v.content, v.verse_links, s.is_active, s.number as "
@@ -50,18 +51,11 @@ bool indexableTerm(const QString &term) {
 
 QString trigramQuery(const QString &term) {
     const QList<uint> points = term.toUcs4();
-    // Trigrams side by side cover the term; the last one ends where it ends.
-    const qsizetype last = points.size() - 3;
-    QList<qsizetype> starts;
-    for (qsizetype start = 0; start < last; start += 3)
-        starts << start;
-    starts << last;
+    const qsizetype count = points.size() - 2;  // trigrams in the term
+    const qsizetype taken = std::min(count, kMaxQueryTrigrams);
     QStringList quoted;
-    const qsizetype taken = std::min(starts.size(), kMaxQueryTrigrams);
-    for (qsizetype index = 0; index < taken; ++index) {
-        const qsizetype pick = taken == 1 ? 0 : index * (starts.size() - 1) / (taken - 1);
-        quoted << quotedTrigram(points, starts[pick]);
-    }
+    for (qsizetype index = 0; index < taken; ++index)
+        quoted << quotedTrigram(points, taken == 1 ? 0 : index * (count - 1) / (taken - 1));
     quoted.removeDuplicates();
     return quoted.join(QStringLiteral(" AND "));
 }

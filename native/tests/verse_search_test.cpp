@@ -76,8 +76,9 @@ TEST_F(VerseSearchTest, theIndexGivesThePlainStatementsRowsInItsOrder) {
     const Case cases[] = {
         {French, "moisson", true, true},  // a common word
         {French, "Frères, chaque", true, true},
-        {French, "xylophone", true, false},  // in no verse
-        {French, "MOISSON", true, true},     // ASCII letters fold
+        {French, "Le désert nous apprend ce que vaut l'eau.", true, true},  // more trigrams than are asked
+        {French, "xylophone", true, false},                                 // in no verse
+        {French, "MOISSON", true, true},                                    // ASCII letters fold
         {French, "MoIsSoN", true, true},
         {French, "é", false, true},  // one or two characters: the plain statement
         {French, "É", false, true},
