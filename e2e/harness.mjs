@@ -228,8 +228,11 @@ export async function launchApp({ home, args = [], env: extraEnv = {}, display =
   const appHome = home ?? (await mkdtemp(path.join(os.tmpdir(), 'tobrenn-e2e-')));
   const port = await freePort();
 
+  // Xvfb has no GPU: through OpenGL, Mesa's llvmpipe would rasterise every frame of the window on
+  // the CPU, which took half the tests' CPU time. Qt Quick's software renderer shows the same
+  // frames of the web engine for a fraction of it (QT_QUICK_BACKEND=opengl restores the GL path).
   /** @type {NodeJS.ProcessEnv} */
-  const env = { ...process.env, ...extraEnv, HOME: appHome, DISPLAY: display, QTWEBENGINE_REMOTE_DEBUGGING: String(port) };
+  const env = { QT_QUICK_BACKEND: 'software', ...process.env, ...extraEnv, HOME: appHome, DISPLAY: display, QTWEBENGINE_REMOTE_DEBUGGING: String(port) };
   // Everything the program keeps must land under HOME.
   for (const name of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) delete env[name];
 
