@@ -85,7 +85,11 @@ describe('the interface on a wide screen', () => {
     const { page } = program.app();
     /** @type {string[]} */
     const messages = [];
-    page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
+    page.on('console', (message) => {
+      // YouTube's player script is out of reach here; the videos page says nothing of it.
+      if (message.location().url?.startsWith('https://www.youtube.com/')) return;
+      messages.push(`${message.type()}: ${message.text()}`);
+    });
     page.on('pageerror', (error) => messages.push(`pageerror: ${error.message}`));
     // From the start again, now that the messages are being collected.
     await page.reload();

@@ -31,6 +31,7 @@ describe('the sample media', () => {
       ...(await query('fr/zefira_fr.db', 'SELECT audio FROM sermons WHERE audio IS NOT NULL LIMIT 1')),
       ...(await query('en/zefira_en.db', 'SELECT pdf FROM sermons WHERE pdf IS NOT NULL LIMIT 1')),
       ...(await query('common/common.db', 'SELECT audio FROM sings WHERE audio IS NOT NULL LIMIT 1')),
+      ...(await query('pt/zefira_pt.db', 'SELECT url FROM photos LIMIT 1')),
       ...(await query(
         'es/zefira_es.db',
         "SELECT DISTINCT json_extract(link.value, '$.url') FROM verses, json_each(verses.verse_links) AS link" +
@@ -38,7 +39,7 @@ describe('the sample media', () => {
           " GROUP BY json_extract(link.value, '$.type')",
       )),
     ];
-    const signatures = { 'audio/mpeg': 'ID3', 'application/pdf': '%PDF-', 'video/mp4': '' };
+    const signatures = { 'audio/mpeg': 'ID3', 'application/pdf': '%PDF-', 'video/mp4': '', 'image/jpeg': '\xFF\xD8\xFF' };
     const types = new Set();
     for (const address of addresses) {
       assert.ok(address.startsWith(`${server.media}/`), address);
@@ -48,7 +49,7 @@ describe('the sample media', () => {
       assert.ok(body.subarray(0, 5).toString('latin1').startsWith(signatures[/** @type {keyof typeof signatures} */ (type)]), address);
       types.add(type);
     }
-    assert.deepEqual([...types].sort(), ['application/pdf', 'audio/mpeg', 'video/mp4']);
+    assert.deepEqual([...types].sort(), ['application/pdf', 'audio/mpeg', 'image/jpeg', 'video/mp4']);
   });
 
   test('a paced file arrives whole, a long recording has its length, a second server cannot take the port', async () => {

@@ -100,6 +100,7 @@ ApplicationEnd runApplication(const LaunchOptions &options) {
                 .windowLabel = windowLabel,
                 .storagePath = webProfileFolder(),
                 .pageSettings = pageSettings(options),
+                .makerWebsite = QUrl(QString::fromUtf8(config::kMakerWebsite)),
                 .width = config::kMainWindowWidth,
                 .height = config::kMainWindowHeight,
             },

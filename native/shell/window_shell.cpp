@@ -4,6 +4,7 @@
 #include "asset_scheme_handler.h"
 #include "media_scheme_handler.h"
 #include "page_bridge.h"
+#include "player_referrer.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -45,6 +46,7 @@ WindowShell::WindowShell(const Options &options, std::span<const EmbeddedAsset> 
     : m_profile(std::make_unique<QWebEngineProfile>(QStringLiteral("tobrenn"))),
       m_assets(std::make_unique<AssetSchemeHandler>(assets)),
       m_media(std::make_unique<MediaSchemeHandler>(directories, AssetSchemeHandler::origin())),
+      m_playerReferrer(std::make_unique<PlayerReferrer>(AssetSchemeHandler::origin(), options.makerWebsite)),
       m_channel(std::make_unique<QWebChannel>()),
       m_pageBridge(std::make_unique<PageBridge>(bridge, events, options.windowLabel)) {
     m_profile->setPersistentStoragePath(options.storagePath);
@@ -52,6 +54,7 @@ WindowShell::WindowShell(const Options &options, std::span<const EmbeddedAsset> 
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     m_profile->installUrlSchemeHandler(AssetSchemeHandler::kScheme, m_assets.get());
     m_profile->installUrlSchemeHandler(MediaSchemeHandler::kScheme, m_media.get());
+    m_profile->setUrlRequestInterceptor(m_playerReferrer.get());
     m_profile->scripts()->insert(bootstrapScript(options.pageSettings));
 
     m_channel->registerObject(QStringLiteral("host"), m_pageBridge.get());

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -21,11 +22,12 @@ struct BaseDirectories;
 class EventHub;
 class MediaSchemeHandler;
 class PageBridge;
+class PlayerReferrer;
 class SystemOpener;
 
 // The main window: a web view on the embedded page, a persistent profile that keeps local
-// storage across starts, the media address that serves the media tree of the Downloads folder, and
-// the web channel to the bridge.
+// storage across starts, the media address that serves the media tree of the Downloads folder, the
+// referrer of the video player's requests, and the web channel to the bridge.
 class WindowShell final {
 public:
     struct Options {
@@ -33,6 +35,7 @@ public:
         QString windowLabel;
         QString storagePath;  // the profile's folder; outside the content folder
         QJsonObject pageSettings;
+        QUrl makerWebsite;  // its origin is the referrer of the video player's requests
         int width = 0;
         int height = 0;
     };
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<AssetSchemeHandler> m_assets;
     std::unique_ptr<MediaSchemeHandler> m_media;
+    std::unique_ptr<PlayerReferrer> m_playerReferrer;
     std::unique_ptr<QWebChannel> m_channel;
     std::unique_ptr<PageBridge> m_pageBridge;
     std::unique_ptr<AppPage> m_page;

@@ -21,6 +21,10 @@ namespace {
 
 constexpr quint64 kHymnSeed = 0x4E7A1B0C5EEDF00DULL;
 constexpr quint64 kDirectorySeed = 0xD12EC7021E5A11CEULL;
+// The directory opens on the first country's first city: it holds five assemblies, so that the
+// leaderless one (id 4) and the one whose newest leader is missing (id 2) show there at once.
+constexpr int kFirstCityAssemblies = 5;
+constexpr int kMissingLeaderAssembly = 2;
 
 QStringList texts(const QJsonValue &value) {
     QStringList result;
@@ -136,8 +140,9 @@ void CommonDatabaseWriter::writeLanguages(StagedDatabase &db) const {
                     {"updated_at", releaseDate(int(list.size()))}});
 }
 
-// Most assemblies get one leader; a few get none, and a few a successor whose leadership row
-// comes later (a higher id) than the first one.
+// Most assemblies get one leader; a few get none (id % 9 == 4), and a few a successor whose
+// leadership row comes later (a higher id) than the first one. One successor is no brother at all:
+// its row names a brother id that `brothers` lacks. The first country's last city has no assemblies.
 void CommonDatabaseWriter::writeDirectory(StagedDatabase &db) const {
     TableWriter countries(db, findTable(commonTables(), "countries"));
     TableWriter cities(db, findTable(commonTables(), "cities"));
@@ -179,8 +184,11 @@ void CommonDatabaseWriter::writeDirectory(StagedDatabase &db) const {
                           {"country_id", countryIndex + 1},
                           {"order", cityIndex + 1},
                           {"is_active", cityId % 7 == 0 ? 0 : 1}});
+            if (countryIndex == 0 && cityIndex == cityNames.size() - 1)
+                continue;
             const int firstName = random.below(assemblyNames.size());
-            const int count = random.between(1, 5);
+            const int count =
+                countryIndex == 0 && cityIndex == 0 ? kFirstCityAssemblies : random.between(1, 5);
             for (int k = 0; k < count; ++k) {
                 const QString address =
                     QStringLiteral("%1, %2").arg(random.between(1, 240)).arg(random.pick(streets));
@@ -200,6 +208,7 @@ void CommonDatabaseWriter::writeDirectory(StagedDatabase &db) const {
         if (random.chance(20))
             appoint(assembly, dial);
     }
+    heads.write({{"id", ++headId}, {"assembly_id", kMissingLeaderAssembly}, {"brother_id", brotherId + 1}});
 }
 
 void CommonDatabaseWriter::writeImages(StagedDatabase &db) const {

@@ -10,8 +10,8 @@ namespace tobrenn::contentgen {
 
 class Random;
 
-// Stand-in host of the addresses that nothing here serves: covers, notes and photos. Recordings
-// and documents are named against a media base that content-server serves (tools/samplemedia).
+// Stand-in host of the addresses that nothing here serves: covers and notes. Recordings, documents
+// and photos are named against a media base that content-server serves (tools/samplemedia).
 inline constexpr char kMediaHost[] = "https://media.prophettobrenn.org";
 
 struct CorpusSize final {

@@ -12,7 +12,7 @@ namespace tobrenn::contentgen {
 
 // Where each database goes under an output folder, laid out as the application keeps them:
 // "<first part>/zefira_<second part>.db" for a locale code, "common/common.db" for the rest.
-// Recordings and documents are named below `mediaBase`.
+// Recordings, documents and photos are named below `mediaBase`.
 class Generator final {
 public:
     explicit Generator(QString outputDir, QString mediaBase = samplemedia::defaultMediaBase())

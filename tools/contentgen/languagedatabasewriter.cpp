@@ -31,13 +31,38 @@ QString duration(Random &random) {
     return QString::asprintf("%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
-QString youTubeAddress(Random &random) {
+const QString kWatchAddress = QStringLiteral("https://www.youtube.com/watch?v=");
+
+QString youTubeId(Random &random, int length) {
     static const QString alphabet =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_");
     QString id;
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < length; ++i)
         id += random.pick(alphabet);
-    return QStringLiteral("https://www.youtube.com/watch?v=") + id;
+    return id;
+}
+
+QString videoId(Random &random) {
+    return youTubeId(random, 11);
+}
+
+QString playlistId(Random &random) {
+    return QStringLiteral("PL") + youTubeId(random, 32);
+}
+
+// Most videos are plain watch addresses; some carry a start time or a playlist after the video,
+// and some name a playlist alone.
+QString videoAddress(Random &random, int id) {
+    switch (id % 10) {
+        case 3:
+            return kWatchAddress + videoId(random) + QStringLiteral("&t=%1s").arg(random.between(15, 900));
+        case 6:
+            return kWatchAddress + videoId(random) + QStringLiteral("&list=") + playlistId(random);
+        case 9:
+            return QStringLiteral("https://www.youtube.com/playlist?list=") + playlistId(random);
+        default:
+            return kWatchAddress + videoId(random);
+    }
 }
 
 }  // namespace
@@ -87,7 +112,7 @@ void LanguageDatabaseWriter::writeSermons(StagedDatabase &db) const {
 QVariantMap LanguageDatabaseWriter::sermonRow(Random &random, const SermonPlan &sermon) const {
     const QString label = chapter(sermon.date);
     const QString subtitle = random.chance(60) ? random.pick(m_bank.subtitles) : QString();
-    const QString video = random.chance(10) ? youTubeAddress(random) : QString();
+    const QString video = random.chance(10) ? kWatchAddress + videoId(random) : QString();
     const QString pdf = random.chance(20)
                             ? sampleMediaAddress(samplemedia::sermonDocument(m_language, sermon.number))
                             : QString();
@@ -193,19 +218,23 @@ void LanguageDatabaseWriter::writeImages(StagedDatabase &db) const {
         images.write({{"id", i + 1}, {"name", names[i]}, {"file", paintCover(i + 1)}});
 }
 
-// Captions vary on purpose: some photos have only a description, one has neither.
+// Captions vary on purpose: some photos have only a description, one has neither; descriptions are
+// one sentence, or several for a long one.
 void LanguageDatabaseWriter::writePhotos(StagedDatabase &db) const {
     TableWriter photos(db, findTable(languageTables(), "photos"));
+    const QStringList &sentences = m_bank.photoDescriptions;
     for (int i = 0; i < kPhotoCount; ++i) {
         const int id = i + 1;
         const int event = 1 + i / 9;
         const bool captionless = i % 13 == 5 || i == 20;
+        const QString description = i == 20      ? QStringLiteral("")
+                                    : i % 4 == 1 ? m_composer.passage(sentences, i, 3)
+                                                 : sentences[i % sentences.size()];
         photos.write({
             {"id", id},
-            {"title", captionless ? QString("") : m_bank.photoTitles[i % m_bank.photoTitles.size()]},
-            {"description",
-             i == 20 ? QString("") : m_bank.photoDescriptions[i % m_bank.photoDescriptions.size()]},
-            {"url", QStringLiteral("%1/photos/%2/%3.jpg").arg(QLatin1String(kMediaHost)).arg(event).arg(id)},
+            {"title", captionless ? QStringLiteral("") : m_bank.photoTitles[i % m_bank.photoTitles.size()]},
+            {"description", description},
+            {"url", sampleMediaAddress(samplemedia::photoImage(event, id))},
             {"is_active", i % 11 == 10 ? 0 : 1},
             {"event_id", event},
         });
@@ -219,12 +248,31 @@ void LanguageDatabaseWriter::writeVideos(StagedDatabase &db) const {
         videos.write({
             {"id", i + 1},
             {"title", m_bank.videoTitles[i % m_bank.videoTitles.size()]},
-            {"description",
-             i == 7 ? QString("") : m_bank.videoDescriptions[i % m_bank.videoDescriptions.size()]},
-            {"url", youTubeAddress(random)},
+            {"description", videoDescription(i + 1)},
+            {"url", videoAddress(random, i + 1)},
             {"is_active", i % 9 == 8 ? 0 : 1},
             {"event_id", 1 + i / 10},
         });
+    }
+}
+
+// By id, so that the newest twelve (the first page) hold every kind: one sentence, exactly 10 and 11
+// characters, several sentences, none, and a short excerpt.
+QString LanguageDatabaseWriter::videoDescription(int id) const {
+    const QStringList sentences = m_bank.videoDescriptions.mid(1);  // the first is the excerpt
+    switch (id % 6) {
+        case 1:
+            return m_bank.videoBriefs[0];
+        case 2:
+            return m_composer.passage(sentences, id / 6, 3);
+        case 3:
+            return m_bank.videoBriefs[1];
+        case 4:
+            return QStringLiteral("");
+        case 5:
+            return m_bank.videoDescriptions.first();
+        default:
+            return sentences[id / 6 % sentences.size()];
     }
 }
 

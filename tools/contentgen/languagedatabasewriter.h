@@ -17,7 +17,8 @@ class Random;
 class LanguageDatabaseWriter final {
 public:
     // `language` is the second part of a locale code ("fr", "zh"); it picks the phrase bank and
-    // names the language in media addresses. Recordings and documents are named below `mediaBase`.
+    // names the language in media addresses. Recordings, documents and photos are named below
+    // `mediaBase`.
     LanguageDatabaseWriter(const QString &language, const CorpusSize &size, QString mediaBase);
     LanguageDatabaseWriter(const LanguageDatabaseWriter &) = delete;
     LanguageDatabaseWriter &operator=(const LanguageDatabaseWriter &) = delete;
@@ -31,6 +32,7 @@ private:
     void writePhotos(StagedDatabase &db) const;
     void writeVideos(StagedDatabase &db) const;
     void writeBiography(StagedDatabase &db) const;
+    QString videoDescription(int id) const;
     QVariantMap sermonRow(Random &random, const SermonPlan &sermon) const;
     QVariantMap verseRow(Random &random, const SermonPlan &sermon, int number, int id) const;
     QVariant verseLinks(Random &random, int sermon, int verse) const;

@@ -29,7 +29,7 @@ int main(int argc, char *argv[]) {
                                    QStringLiteral("code"));
     const QCommandLineOption mediaBase(
         QStringLiteral("media-base"),
-        QStringLiteral("Address below which recordings and documents are named; the default is the "
+        QStringLiteral("Address below which recordings, documents and photos are named; the default is the "
                        "sample media of this build's content-server."),
         QStringLiteral("url"), tobrenn::samplemedia::defaultMediaBase());
     parser.addOptions({out, shipped, lang, common, large, mediaBase});

@@ -92,6 +92,9 @@ PhraseBank PhraseBank::load(const QString &language) {
     result.videoDescriptions = bank.list("videoDescriptions", 5);
     if (result.videoDescriptions.first().size() > 10)
         bank.fail(QStringLiteral("the first video description must be short"));
+    result.videoBriefs = bank.list("videoBriefs", 2);
+    if (result.videoBriefs[0].size() != 10 || result.videoBriefs[1].size() != 11)
+        bank.fail(QStringLiteral("the video briefs must be 10 and 11 characters long"));
 
     const BankReader biography = bank.child("biography");
     result.biographyTitle = biography.text("title");
@@ -99,8 +102,8 @@ PhraseBank PhraseBank::load(const QString &language) {
         const BankReader reader(language, section.toObject());
         result.biography.append({reader.text("heading"), reader.list("paragraphs")});
     }
-    if (result.biography.isEmpty())
-        bank.fail(QStringLiteral("the biography has no sections"));
+    if (result.biography.size() < 2)
+        bank.fail(QStringLiteral("the biography needs two sections: plain headings and one of its own"));
 
     if (bank.has("hymns")) {
         const BankReader hymns = bank.child("hymns");

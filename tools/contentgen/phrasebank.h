@@ -43,6 +43,9 @@ struct PhraseBank final {
     QStringList photoDescriptions;
     QStringList videoTitles;
     QStringList videoDescriptions;  // the first one is at most 10 characters long
+    // Two video descriptions of exactly 10 and 11 characters (UTF-16 code units, as the page counts
+    // them): either side of the length from which a video card offers the whole description.
+    QStringList videoBriefs;
     QString biographyTitle;
     QList<BiographySection> biography;
     std::optional<HymnBank> hymns;

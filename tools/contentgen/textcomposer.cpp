@@ -59,10 +59,22 @@ QString TextComposer::seeAlso(const QString &title, int number) const {
         .replace(QStringLiteral("{number}"), QString::number(number));
 }
 
+QString TextComposer::passage(const QStringList &sentences, int first, int count) const {
+    QStringList picked;
+    for (int k = 0; k < count; ++k)
+        picked << sentences[(first + k) % sentences.size()];
+    return picked.join(m_bank.sentenceSeparator);
+}
+
 QString TextComposer::biography() const {
+    static const QString plainHeading = QStringLiteral("<h2>%1</h2>");
+    static const QString headingOfItsOwn =
+        QStringLiteral(R"(<h2 class="tb-aside" style="color: #8a5a00; font-style: italic">%1</h2>)");
     QStringList html{QStringLiteral("<h1>%1</h1>").arg(m_bank.biographyTitle.toHtmlEscaped())};
-    for (const BiographySection &section : m_bank.biography) {
-        html << QStringLiteral("<h2>%1</h2>").arg(section.heading.toHtmlEscaped());
+    for (qsizetype index = 0; index < m_bank.biography.size(); ++index) {
+        const BiographySection &section = m_bank.biography[index];
+        const bool last = index == m_bank.biography.size() - 1;
+        html << (last ? headingOfItsOwn : plainHeading).arg(section.heading.toHtmlEscaped());
         for (const QString &paragraph : section.paragraphs)
             html << QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tobrenn::contentgen {
 
@@ -18,6 +19,10 @@ public:
     // line breaks.
     QString verse(Random &random) const;
     QString seeAlso(const QString &title, int number) const;
+    // `count` sentences of `sentences` from entry `first` on (wrapping), as one plain text.
+    QString passage(const QStringList &sentences, int first, int count) const;
+    // An <h1> title, then <h2> sections of paragraphs; the last section's heading carries a class
+    // and a style of its own, which the page must leave as they are.
     QString biography() const;
 
 private:

@@ -18,6 +18,7 @@ const QRegularExpression kSermonDocument = exactly(QStringLiteral(R"(pdf/<langua
 const QRegularExpression kVerseAttachment =
     exactly(QStringLiteral(R"(files/<language>/tb<number>-v<number>-<number>\.(mp3|mp4|pdf))"));
 const QRegularExpression kHymnRecording = exactly(QStringLiteral(R"(hymns/<number>/<number>\.mp3)"));
+const QRegularExpression kPhoto = exactly(QStringLiteral(R"(photos/<number>/<number>\.jpg)"));
 const QRegularExpression kLongRecording = exactly(QStringLiteral(R"(large/<number>\.mp3)"));
 
 int number(const QRegularExpressionMatch &match, int group) {
@@ -60,6 +61,15 @@ MediaItem hymnRecording(int album, int order) {
     return item;
 }
 
+MediaItem photoImage(int event, int photo) {
+    MediaItem item;
+    item.kind = MediaKind::Photo;
+    item.event = event;
+    item.photo = photo;
+    item.extension = QStringLiteral("jpg");
+    return item;
+}
+
 MediaItem longRecording(int mebibytes) {
     MediaItem item;
     item.kind = MediaKind::LongRecording;
@@ -83,6 +93,8 @@ QString relativePath(const MediaItem &item) {
                 .arg(item.extension);
         case MediaKind::HymnRecording:
             return QStringLiteral("hymns/%1/%2.mp3").arg(item.album).arg(item.order);
+        case MediaKind::Photo:
+            return QStringLiteral("photos/%1/%2.jpg").arg(item.event).arg(item.photo);
         case MediaKind::LongRecording:
             return QStringLiteral("large/%1.mp3").arg(item.mebibytes);
     }
@@ -99,6 +111,8 @@ std::optional<MediaItem> parseRelativePath(const QString &path) {
                                match.captured(5));
     if (const auto match = kHymnRecording.match(path); match.hasMatch())
         return hymnRecording(number(match, 1), number(match, 2));
+    if (const auto match = kPhoto.match(path); match.hasMatch())
+        return photoImage(number(match, 1), number(match, 2));
     if (const auto match = kLongRecording.match(path);
         match.hasMatch() && number(match, 1) <= kMaxLongRecordingMebibytes)
         return longRecording(number(match, 1));
@@ -114,6 +128,8 @@ QString contentType(const MediaItem &item) {
         return QStringLiteral("application/pdf");
     if (item.extension == u"mp4")
         return QStringLiteral("video/mp4");
+    if (item.extension == u"jpg")
+        return QStringLiteral("image/jpeg");
     return QStringLiteral("audio/mpeg");
 }
 

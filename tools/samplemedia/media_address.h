@@ -13,6 +13,7 @@ enum class MediaKind {
     SermonDocument,   // pdf/<language>/<sermon>.pdf
     VerseAttachment,  // files/<language>/tb<sermon>-v<verse>-<attachment>.<mp3|mp4|pdf>
     HymnRecording,    // hymns/<album>/<order>.mp3
+    Photo,            // photos/<event>/<photo>.jpg
     LongRecording,    // large/<mebibytes>.mp3: named by no content, asked for by benchmarks
 };
 
@@ -24,8 +25,10 @@ struct MediaItem final {
     int attachment = 0;  // position among the verse's attachments, from 1
     int album = 0;
     int order = 0;      // hymn's place in its album
+    int event = 0;      // the event a photo belongs to
+    int photo = 0;      // photo id
     int mebibytes = 0;  // least size of a long recording
-    QString extension;  // "mp3", "mp4" or "pdf"
+    QString extension;  // "mp3", "mp4", "pdf" or "jpg"
 
     bool operator==(const MediaItem &) const = default;
 };
@@ -35,6 +38,7 @@ MediaItem sermonDocument(const QString &language, int sermon);
 MediaItem verseAttachment(const QString &language, int sermon, int verse, int attachment,
                           const QString &extension);
 MediaItem hymnRecording(int album, int order);
+MediaItem photoImage(int event, int photo);
 MediaItem longRecording(int mebibytes);
 
 // The largest long recording served, so that an address cannot ask for an endless body.
@@ -47,7 +51,7 @@ std::optional<MediaItem> parseRelativePath(const QString &path);
 // base + "/" + relativePath(item).
 QString mediaAddress(const QString &base, const MediaItem &item);
 
-// "audio/mpeg", "video/mp4" or "application/pdf".
+// "audio/mpeg", "video/mp4", "application/pdf" or "image/jpeg".
 QString contentType(const MediaItem &item);
 
 // The loopback port the build chose for sample media, and its base "http://127.0.0.1:<port>/media".

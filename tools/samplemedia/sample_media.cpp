@@ -2,6 +2,7 @@
 
 #include "mp4_container.h"
 #include "pdf_document.h"
+#include "photo_image.h"
 
 #include <cmath>
 #include <numbers>
@@ -75,6 +76,7 @@ RecordingPlan recordingPlan(const MediaItem &item) {
             return plan(QStringLiteral("Album %1, hymn %2").arg(item.album).arg(item.order),
                         QStringLiteral("Album %1, hymn %2.").arg(item.album).arg(item.order), item.order);
         case MediaKind::SermonDocument:
+        case MediaKind::Photo:
         case MediaKind::LongRecording:
             break;
     }
@@ -119,6 +121,7 @@ DocumentText documentText(const MediaItem &item) {
                      footer}};
         case MediaKind::SermonRecording:
         case MediaKind::HymnRecording:
+        case MediaKind::Photo:
         case MediaKind::LongRecording:
             break;
     }
@@ -126,6 +129,8 @@ DocumentText documentText(const MediaItem &item) {
 }
 
 QByteArray makeFile(const MediaItem &item) {
+    if (item.kind == MediaKind::Photo)
+        return photoJpeg(item);
     if (item.extension == u"pdf") {
         const DocumentText text = documentText(item);
         return textPdf(text.title, text.lines);

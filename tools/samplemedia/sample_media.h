@@ -39,7 +39,7 @@ struct DocumentText final {
 };
 DocumentText documentText(const MediaItem &item);
 
-// The file of any item but a long recording: an MP3, an MP4 or a PDF.
+// The file of any item but a long recording: an MP3, an MP4, a PDF or a JPEG.
 QByteArray makeFile(const MediaItem &item);
 
 // Files made from their address on first use and kept for the next requests: a player asks for

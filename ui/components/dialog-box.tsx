@@ -86,12 +86,12 @@ export function DialogButton({ variant = 'primary', className, ...props }: Compo
   );
 }
 
-/** The "Close" button that ends a dialog, as every dialog with one shows it. */
-export function DialogCloseButton() {
+/** The "Close" button that ends a dialog, as every dialog with one shows it; `className` restyles it. */
+export function DialogCloseButton({ className }: { className?: string }) {
   const { t } = useTranslation();
   return (
     <Dialog.Close asChild>
-      <DialogButton>{t('button.close')}</DialogButton>
+      <DialogButton className={className}>{t('button.close')}</DialogButton>
     </Dialog.Close>
   );
 }

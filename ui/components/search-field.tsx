@@ -17,10 +17,12 @@ interface SearchFieldProps extends Omit<ComponentProps<'input'>, 'value' | 'onCh
   /** the name of the button that empties the field; without it there is no such button */
   readonly clearLabel?: string;
   readonly look?: keyof typeof LOOKS;
+  /** more classes for the text box itself, after the look's */
+  readonly inputClassName?: string;
 }
 
 /** A text field with the search icon and, when it has text, a button that empties it. */
-export function SearchField({ value, onValueChange, label, clearLabel, look = 'roomy', className, ...input }: SearchFieldProps) {
+export function SearchField({ value, onValueChange, label, clearLabel, look = 'roomy', className, inputClassName, ...input }: SearchFieldProps) {
   const sizes = LOOKS[look];
   return (
     <div className={cn('relative', className)}>
@@ -40,6 +42,7 @@ export function SearchField({ value, onValueChange, label, clearLabel, look = 'r
           'w-full border border-line/40 bg-surface text-foreground shadow-inner outline-none transition placeholder:text-muted/70 focus:border-ocean focus:ring-2 focus:ring-ocean/30 dark:focus:border-white/60 dark:focus:ring-white/20',
           sizes.input,
           clearLabel ? sizes.clearRoom : 'pr-3',
+          inputClassName,
         )}
       />
       {clearLabel && value !== '' && (

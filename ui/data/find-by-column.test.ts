@@ -47,10 +47,11 @@ describe('findByColumn', () => {
   });
 
   it('takes the newest row and the leader it names', async () => {
+    // Assembly 6 of the sample directory changed leader: rows 5 and 52.
     const head = await findByColumn<{ id: number; brother_id: number; brother: { id: number; full_name: string } }>(
-      'heads', 'fr-fr', true, { column: 'assembly_id', value: 1 }, [{ table: 'brothers', type: 'BelongsTo' }],
+      'heads', 'fr-fr', true, { column: 'assembly_id', value: 6 }, [{ table: 'brothers', type: 'BelongsTo' }],
     );
-    expect(head.id).toBe(46);
+    expect(head.id).toBe(52);
     expect(head.brother.id).toBe(head.brother_id);
     expect(head.brother.full_name).toEqual(expect.any(String));
   });

@@ -1,4 +1,4 @@
-import { contentRuns, HEADING_STYLE, LINK_STYLE, type Run } from './content-runs';
+import { contentRuns, HEADING_STYLE, LINK_STYLE, runLines, type Run } from './content-runs';
 
 const bold = (...runs: Run[]): Run => ({ style: { bold: true }, runs });
 const italic = (...runs: Run[]): Run => ({ style: { italic: true }, runs });
@@ -40,5 +40,23 @@ describe('contentRuns', () => {
     contentRuns('<img src="x" onerror="handled()"><svg onload="handled()"></svg>');
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(handled).not.toHaveBeenCalled();
+  });
+});
+
+describe('runLines', () => {
+  it.each<[string, string, Run[][]]>([
+    ['one line', 'Au matin', [[text('Au matin')]]],
+    ['newlines of the text part the lines', 'un\ndeux', [[text('un')], [text('deux')]]],
+    ['a br parts them too', 'un<br>deux', [[text('un')], [text('deux')]]],
+    ['an empty line stays, as an empty line', 'un\n\ndeux', [[text('un')], [], [text('deux')]]],
+    ['a style across a break holds on both sides', '<b>un\ndeux</b> trois', [[bold(text('un'))], [bold(text('deux')), text(' trois')]]],
+    ['nested styles are cut at every level', '<a href="https://exemple.org"><i>a\nb</i></a>', [
+      [link('https://exemple.org', italic(text('a')))],
+      [link('https://exemple.org', italic(text('b')))],
+    ]],
+    ['a trailing newline ends with an empty line', 'fin\n', [[text('fin')], []]],
+    ['the empty fragment is one empty line', '', [[]]],
+  ])('%s', (_, fragment, lines) => {
+    expect(runLines(contentRuns(fragment))).toEqual(lines);
   });
 });

@@ -68,3 +68,23 @@ export function contentRuns(fragment: string): Run[] {
   const document = new DOMParser().parseFromString(`<!doctype html><body>${fragment}`, 'text/html');
   return Array.from(document.body.childNodes).flatMap(convertNode);
 }
+
+// The pieces of `run` on each line it spans, the first on the line it starts in.
+function runOnLines(run: Run): Run[][] {
+  if (isTextRun(run)) return run.text.split('\n').map((part) => (part === '' ? [] : [{ text: part }]));
+  return runLines(run.runs).map((line) => (line.length === 0 ? [] : [{ ...run, runs: line }]));
+}
+
+/**
+ * The runs cut at every line break (a newline of the text or a `br`), one list of runs per line;
+ * a style that spans a break holds on both sides of it.
+ */
+export function runLines(runs: readonly Run[]): Run[][] {
+  const lines: Run[][] = [[]];
+  for (const run of runs) {
+    const [first = [], ...rest] = runOnLines(run);
+    lines[lines.length - 1]!.push(...first);
+    lines.push(...rest);
+  }
+  return lines;
+}

@@ -1,7 +1,3 @@
-import { useTranslation } from 'react-i18next';
-import { PageTitle } from '../components/page-title';
+import { AssembliesPage } from '../assemblies/assemblies-page';
 
-export default function AssembliesPage() {
-  const { t } = useTranslation();
-  return <PageTitle>{t('home.church')}</PageTitle>;
-}
+export default AssembliesPage;

@@ -1,7 +1,3 @@
-import { useTranslation } from 'react-i18next';
-import { PageTitle } from '../components/page-title';
+import { BiographyPage } from '../biography/biography-page';
 
-export default function BiographiesPage() {
-  const { t } = useTranslation();
-  return <PageTitle>{t('home.biography')}</PageTitle>;
-}
+export default BiographyPage;

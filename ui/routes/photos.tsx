@@ -1,7 +1,8 @@
-import { useTranslation } from 'react-i18next';
-import { PageTitle } from '../components/page-title';
+import { GridPage } from '../gallery/grid-page';
+import { PhotoCard } from '../photos/photo-card';
+
+const PHOTO_SEARCH_QUIET_MS = 300;
 
 export default function PhotosPage() {
-  const { t } = useTranslation();
-  return <PageTitle>{t('home.photos')}</PageTitle>;
+  return <GridPage name="photos" quietMs={PHOTO_SEARCH_QUIET_MS} Card={PhotoCard} />;
 }

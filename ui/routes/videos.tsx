@@ -1,7 +1,8 @@
-import { useTranslation } from 'react-i18next';
-import { PageTitle } from '../components/page-title';
+import { GridPage } from '../gallery/grid-page';
+import { VideoCard } from '../videos/video-card';
+
+const VIDEO_SEARCH_QUIET_MS = 1000;
 
 export default function VideosPage() {
-  const { t } = useTranslation();
-  return <PageTitle>{t('home.videos')}</PageTitle>;
+  return <GridPage name="videos" quietMs={VIDEO_SEARCH_QUIET_MS} Card={VideoCard} />;
 }

@@ -537,6 +537,7 @@ TEST_F(SampleMediaTest, servesEachFileWithItsLengthAndType) {
         {samplemedia::sermonDocument("en", 3), "application/pdf", "%PDF-"},
         {samplemedia::verseAttachment("ar", 9, 4, 2, "pdf"), "application/pdf", "%PDF-"},
         {samplemedia::verseAttachment("fr", 5, 1, 1, "mp4"), "video/mp4", QByteArray()},
+        {samplemedia::photoImage(2, 14), "image/jpeg", "\xFF\xD8\xFF"},
     };
     for (const Case &test : cases) {
         const std::string path = "/media/" + samplemedia::relativePath(test.item).toStdString();

@@ -2,6 +2,7 @@
 #include "core/sqlite/sqlite_statement.h"
 #include "generator.h"
 #include "media_address.h"
+#include "photo_image.h"
 #include "phrasebank.h"
 #include "sample_media.h"
 #include "stageddatabase.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -288,12 +290,12 @@ TEST_F(ShippedContent, verseLinksAreListsOfAttachmentsExceptOneThatIsNot) {
     EXPECT_TRUE(types.contains("audio") && types.contains("video") && types.size() >= 3);
 }
 
-// Every recording and document the content names, with the item its address must stand for.
+// Every recording, document and photo the content names, with the item its address must stand for.
 struct NamedMedia {
     QString address;
     std::optional<samplemedia::MediaItem> expected;  // nothing: only the kind and language are known
     samplemedia::MediaKind kind;
-    QString language;
+    QString language;  // empty for photos, which every language shares
     QString extension;
 };
 
@@ -320,6 +322,9 @@ std::vector<NamedMedia> namedMedia(const QString &languageFile) {
                              language, extensionOfType.value(type)});
         }
     }
+    for (const Row &row : db.rows("SELECT event_id, id, url FROM photos"))
+        named.push_back({row[2].toString(), samplemedia::photoImage(row[0].toInt(), row[1].toInt()),
+                         samplemedia::MediaKind::Photo, QString(), "jpg"});
     return named;
 }
 
@@ -330,7 +335,7 @@ std::optional<samplemedia::MediaItem> itemBelow(const QString &base, const QStri
     return samplemedia::parseRelativePath(address.mid(base.size() + 1));
 }
 
-TEST_F(ShippedContent, everyRecordingAndDocumentIsAFileTheMediaServerMakes) {
+TEST_F(ShippedContent, everyRecordingDocumentAndPhotoIsAFileTheMediaServerMakes) {
     const QString base = samplemedia::defaultMediaBase();
     QSet<QString> linkExtensions;
     for (const QString &file : kShippedLanguageFiles) {
@@ -340,8 +345,9 @@ TEST_F(ShippedContent, everyRecordingAndDocumentIsAFileTheMediaServerMakes) {
         for (const NamedMedia &media : named) {
             const std::optional<samplemedia::MediaItem> item = itemBelow(base, media.address);
             ASSERT_TRUE(item) << media.address.toStdString();
-            if (media.expected)
+            if (media.expected) {
                 EXPECT_EQ(*item, *media.expected) << media.address.toStdString();
+            }
             EXPECT_EQ(item->kind, media.kind) << media.address.toStdString();
             EXPECT_EQ(item->language, media.language) << media.address.toStdString();
             EXPECT_EQ(item->extension, media.extension) << media.address.toStdString();
@@ -358,6 +364,25 @@ TEST_F(ShippedContent, everyRecordingAndDocumentIsAFileTheMediaServerMakes) {
         EXPECT_EQ(itemBelow(base, song[2].toString()),
                   samplemedia::hymnRecording(song[0].toInt(), song[1].toInt()))
             << song[2].toString().toStdString();
+}
+
+// The gallery shows each photo at its own proportions, so every shape must be there.
+TEST_F(ShippedContent, everyPhotoIsAJpegOfItsPlannedSizeInSeveralShapes) {
+    QSet<QString> shapes;
+    for (const NamedMedia &media : namedMedia(path("en/zefira_en.db"))) {
+        if (media.kind != samplemedia::MediaKind::Photo)
+            continue;
+        SCOPED_TRACE(media.address.toStdString());
+        const samplemedia::MediaItem item = *itemBelow(samplemedia::defaultMediaBase(), media.address);
+        EXPECT_EQ(samplemedia::contentType(item), "image/jpeg");
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(samplemedia::makeFile(item), "JPEG"));
+        EXPECT_EQ(image.size(), samplemedia::photoSize(item.photo));
+        shapes << (image.width() > image.height()   ? "wide"
+                   : image.width() < image.height() ? "tall"
+                                                    : "square");
+    }
+    EXPECT_EQ(shapes, (QSet<QString>{"wide", "tall", "square"}));
 }
 
 // A verse link's address alone must make a file of the type its link announces.
@@ -379,7 +404,7 @@ TEST_F(ShippedContent, aVerseLinkOfEachTypeMakesAFileOfThatType) {
     EXPECT_EQ(made, (QSet<QString>{"mp3", "mp4", "pdf"}));
 }
 
-TEST(MediaBase, recordingsAndDocumentsFollowTheGivenBase) {
+TEST(MediaBase, recordingsDocumentsAndPhotosFollowTheGivenBase) {
     const QString base = QStringLiteral("http://127.0.0.1:1234/elsewhere");
     QTemporaryDir dir;
     const Generator generator(dir.path(), base);
@@ -390,9 +415,13 @@ TEST(MediaBase, recordingsAndDocumentsFollowTheGivenBase) {
         EXPECT_TRUE(itemBelow(base, song[0].toString())) << song[0].toString().toStdString();
 }
 
+// Sentence ends in the banks' scripts: a long description is several sentences.
+qsizetype sentenceCount(const QString &text) {
+    static const QRegularExpression sentenceEnd(QStringLiteral("[.。।]"));
+    return text.count(sentenceEnd);
+}
+
 TEST_F(ShippedContent, photosVideosAndBiographyFillTheirPages) {
-    static const QRegularExpression youTube(
-        QStringLiteral(R"(^https://www\.youtube\.com/watch\?v=[A-Za-z0-9_-]{11}$)"));
     const Reader db(path("pt/zefira_pt.db"));
     for (const char *table : {"photos", "videos"}) {
         SCOPED_TRACE(table);
@@ -400,14 +429,122 @@ TEST_F(ShippedContent, photosVideosAndBiographyFillTheirPages) {
         EXPECT_GE(db.number(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE is_active = 0").arg(table)), 1);
         EXPECT_GE(db.number(QStringLiteral("SELECT COUNT(DISTINCT event_id) FROM %1").arg(table)), 3);
     }
+    // Captions: the description stands in for an empty title; one photo has neither.
     EXPECT_GE(db.number("SELECT COUNT(*) FROM photos WHERE title = '' AND description <> ''"), 1);
-    for (const Row &row : db.rows("SELECT url FROM videos"))
-        EXPECT_TRUE(youTube.match(row[0].toString()).hasMatch()) << row[0].toString().toStdString();
-    EXPECT_GE(db.number("SELECT COUNT(*) FROM videos WHERE description <> '' AND length(description) <= 10"),
-              1);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM photos WHERE title = '' AND description = ''"), 1);
+    QSet<qsizetype> sentencesPerDescription;
+    for (const Row &row : db.rows("SELECT description FROM photos WHERE description <> ''"))
+        sentencesPerDescription << sentenceCount(row[0].toString());
+    EXPECT_TRUE(sentencesPerDescription.contains(1) && sentencesPerDescription.contains(3))
+        << "short and long photo descriptions";
 
     const QString biography = db.rows("SELECT description FROM biographies LIMIT 1").at(0).at(0).toString();
     EXPECT_TRUE(biography.contains("<h1>") && biography.contains("<h2>") && biography.count("<p>") >= 3);
+    // Exactly one heading written with attributes: the page emphasises only the plain ones.
+    static const QRegularExpression headingWithAttributes(QStringLiteral("<h[12] [^>]+>"));
+    EXPECT_EQ(biography.count(headingWithAttributes), 1) << biography.toStdString();
+}
+
+// Video cards read an identifier out of each address form and offer the whole description only
+// past 10 characters; the first page, newest twelve first, must show every case.
+TEST_F(ShippedContent, videosHaveEveryAddressFormAndDescriptionLengthOnTheirFirstPage) {
+    const QString video = QStringLiteral("watch\\?v=[A-Za-z0-9_-]{11}");
+    const QString playlist = QStringLiteral("list=PL[A-Za-z0-9_-]{32}");
+    const std::pair<QString, QString> forms[] = {
+        {"watch", video},
+        {"start time", video + "&t=[0-9]+s"},
+        {"video of a playlist", video + "&" + playlist},
+        {"playlist", "playlist\\?" + playlist},
+    };
+    const auto formOf = [&](const QString &address) {
+        for (const auto &[name, pattern] : forms) {
+            if (QRegularExpression(
+                    QRegularExpression::anchoredPattern("https://www\\.youtube\\.com/" + pattern))
+                    .match(address)
+                    .hasMatch())
+                return name;
+        }
+        return QStringLiteral("unknown");
+    };
+    const auto lengthOf = [](const QString &description) {
+        if (description.size() == 10 || description.size() == 11)
+            return QString::number(description.size());
+        if (description.isEmpty() || sentenceCount(description) >= 3)
+            return description.isEmpty() ? QStringLiteral("empty") : QStringLiteral("long");
+        return QStringLiteral("other");
+    };
+    for (const QString &file : kShippedLanguageFiles) {
+        SCOPED_TRACE(file.toStdString());
+        const auto videos = Reader(path(file)).rows("SELECT url, description FROM videos ORDER BY id DESC");
+        QSet<QString> firstPageForms, firstPageLengths;
+        int watch = 0;
+        for (size_t index = 0; index < videos.size(); ++index) {
+            const QString form = formOf(videos[index][0].toString());
+            EXPECT_NE(form, "unknown") << videos[index][0].toString().toStdString();
+            watch += form == "watch";
+            if (index < 12) {
+                firstPageForms << form;
+                firstPageLengths << lengthOf(videos[index][1].toString());
+            }
+        }
+        EXPECT_GT(watch, int(videos.size()) / 2) << "most are plain watch addresses";
+        EXPECT_EQ(firstPageForms, (QSet<QString>{"watch", "start time", "video of a playlist", "playlist"}));
+        EXPECT_TRUE(firstPageLengths.contains(QSet<QString>{"empty", "10", "11", "long"}));
+    }
+}
+
+// The songs follow one pattern in every album, which the hymns page's tests count on.
+TEST_F(ShippedContent, songsFollowTheLyricsAudioAndActivePattern) {
+    const Reader db(path("common/common.db"));
+    const std::pair<const char *, const char *> mismatches[] = {
+        {"lyrics", R"((content IS NULL) <> ("order" % 17 = 0 OR "order" % 11 = 5))"},
+        {"audio", R"((audio IS NULL) <> ("order" % 17 = 0 OR "order" % 7 = 3))"},
+        {"inactive", R"((is_active = 0) <> ("order" % 40 = 0))"},
+    };
+    for (const auto &[rule, mismatch] : mismatches)
+        EXPECT_EQ(db.number(QStringLiteral("SELECT COUNT(*) FROM sings WHERE %1").arg(mismatch)), 0) << rule;
+    EXPECT_GT(db.number("SELECT COUNT(*) FROM sings WHERE album_id = 1 AND is_active = 1"), 100);
+    EXPECT_EQ(db.number("SELECT group_concat(id) FROM albums WHERE is_active = 0"), 7);
+}
+
+// The assemblies page opens on the first country's first city; these are the rows it must cope
+// with, where its tests find them.
+TEST_F(ShippedContent, directoryHoldsTheAssembliesPagesSpecialRows) {
+    const Reader db(path("common/common.db"));
+    const auto cities = db.rows(
+        R"(SELECT c.id, (SELECT COUNT(*) FROM assemblies a WHERE a.city_id = c.id) FROM cities c
+           WHERE c.country_id = (SELECT id FROM countries ORDER BY "order" LIMIT 1) ORDER BY c."order")");
+    ASSERT_GE(cities.size(), 3u);
+    for (size_t index = 0; index + 1 < cities.size(); ++index)
+        EXPECT_GE(cities[index][1].toInt(), 1) << "city " << cities[index][0].toInt();
+    EXPECT_EQ(cities.back()[1].toInt(), 0) << "the first country's last city has no assemblies";
+    const int firstCity = cities.front()[0].toInt();
+
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM heads WHERE assembly_id % 9 = 4"), 0);
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM assemblies a WHERE a.id % 9 <> 4"
+                        " AND NOT EXISTS (SELECT 1 FROM heads WHERE assembly_id = a.id)"),
+              0);
+    EXPECT_GE(db.number(QStringLiteral("SELECT COUNT(*) FROM assemblies WHERE id % 9 = 4 AND city_id = %1")
+                            .arg(firstCity)),
+              1);
+
+    // One leadership row names no brother, and it is its assembly's newest: no leader to show,
+    // though an older row names one.
+    const auto missing = db.rows(
+        "SELECT h.id, (SELECT MAX(id) FROM heads WHERE assembly_id = h.assembly_id),"
+        " (SELECT COUNT(*) FROM heads WHERE assembly_id = h.assembly_id),"
+        " (SELECT city_id FROM assemblies WHERE id = h.assembly_id)"
+        " FROM heads h WHERE h.brother_id NOT IN (SELECT id FROM brothers)");
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0][0], missing[0][1]);
+    EXPECT_GE(missing[0][2].toInt(), 2);
+    EXPECT_EQ(missing[0][3].toInt(), firstCity);
+
+    // Some assemblies changed leader, and their newest row names a brother.
+    EXPECT_GE(db.number("SELECT COUNT(*) FROM heads h WHERE h.brother_id IN (SELECT id FROM brothers)"
+                        " AND h.id = (SELECT MAX(id) FROM heads WHERE assembly_id = h.assembly_id)"
+                        " AND h.id > (SELECT MIN(id) FROM heads WHERE assembly_id = h.assembly_id)"),
+              1);
 }
 
 TEST_F(ShippedContent, commonDatabaseServesHymnsLanguagesAndTheDirectory) {
@@ -458,7 +595,6 @@ TEST_F(ShippedContent, commonDatabaseServesHymnsLanguagesAndTheDirectory) {
               1);
     EXPECT_GE(
         db.number("SELECT COUNT(*) FROM (SELECT 1 FROM heads GROUP BY assembly_id HAVING COUNT(*) > 1)"), 1);
-    EXPECT_EQ(db.number("SELECT COUNT(*) FROM heads WHERE brother_id NOT IN (SELECT id FROM brothers)"), 0);
 }
 
 TEST(PhraseBanks, everyLanguageHasABankOfTheSharedShape) {

@@ -4,8 +4,12 @@
 #include "mp3_frames.h"
 #include "mp4_container.h"
 #include "pdf_document.h"
+#include "photo_image.h"
 #include "speech.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -94,6 +98,7 @@ TEST(MediaAddress, everyItemReadsBackFromItsPath) {
         {verseAttachment("es", 40, 113, 2, "mp4"), "files/es/tb40-v113-2.mp4"},
         {verseAttachment("ar", 5, 7, 1, "pdf"), "files/ar/tb5-v7-1.pdf"},
         {hymnRecording(3, 117), "hymns/3/117.mp3"},
+        {photoImage(4, 36), "photos/4/36.jpg"},
         {longRecording(120), "large/120.mp3"},
     };
     for (const auto &[item, path] : cases) {
@@ -107,11 +112,29 @@ TEST(MediaAddress, everyItemReadsBackFromItsPath) {
 }
 
 TEST(MediaAddress, namesNothingForPathsItDoesNotWrite) {
-    for (const char *path :
-         {"", "audio/fr/0.mp3", "audio/fr/012.mp3", "audio/FR/1.mp3", "audio/fr/1.mp3\n", "/audio/fr/1.mp3",
-          "../audio/fr/1.mp3", "audio/fr/../fr/1.mp3", "audio/fr/1.MP3", "audio/fr/1.mp3/x", "audio/fr/1.pdf",
-          "files/fr/tb1-v2-3.exe", "files/fr/tb1-v2.mp3", "hymns/1/2.pdf", "covers/fr/cover_01.png",
-          "large/0.mp3", "large/4097.mp3", "large/1234567.mp3"}) {
+    for (const char *path : {"",
+                             "audio/fr/0.mp3",
+                             "audio/fr/012.mp3",
+                             "audio/FR/1.mp3",
+                             "audio/fr/1.mp3\n",
+                             "/audio/fr/1.mp3",
+                             "../audio/fr/1.mp3",
+                             "audio/fr/../fr/1.mp3",
+                             "audio/fr/1.MP3",
+                             "audio/fr/1.mp3/x",
+                             "audio/fr/1.pdf",
+                             "files/fr/tb1-v2-3.exe",
+                             "files/fr/tb1-v2.mp3",
+                             "hymns/1/2.pdf",
+                             "covers/fr/cover_01.png",
+                             "photos/1/01.jpg",
+                             "photos/1/1.jpeg",
+                             "photos/1/1.png",
+                             "photos/fr/1.jpg",
+                             "photos/1.jpg",
+                             "large/0.mp3",
+                             "large/4097.mp3",
+                             "large/1234567.mp3"}) {
         EXPECT_EQ(parseRelativePath(path), std::nullopt) << path;
     }
 }
@@ -206,6 +229,58 @@ TEST(SampleDocuments, readAsTextWithTheirTitleAndLines) {
     EXPECT_TRUE(escaped.contains("a (b) \\c")) << escaped.toStdString();
     EXPECT_TRUE(escaped.contains("é ok")) << escaped.toStdString();
     EXPECT_TRUE(escaped.contains("?")) << escaped.toStdString();
+}
+
+QImage decodedJpeg(const QByteArray &file) {
+    QBuffer buffer;
+    buffer.setData(file);
+    QImageReader reader(&buffer, "jpeg");
+    return reader.read();
+}
+
+// Which sampled pixels of the middle of a picture are near white: the painted number's strokes.
+std::vector<bool> whiteStrokes(const QImage &image) {
+    const QRect middle(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+    std::vector<bool> white;
+    for (int y = middle.top(); y < middle.bottom(); y += 3) {
+        for (int x = middle.left(); x < middle.right(); x += 3)
+            white.push_back(image.pixelColor(x, y).lightness() > 240);
+    }
+    return white;
+}
+
+TEST(SamplePhotos, decodeAsJpegOfTheirPlannedSizeInEveryShape) {
+    std::set<std::pair<bool, bool>> shapes;  // (wider than tall, taller than wide)
+    for (int photo = 1; photo <= 6; ++photo) {
+        const MediaItem item = photoImage(1 + photo / 9, photo);
+        SCOPED_TRACE(relativePath(item).toStdString());
+        const QByteArray file = makeFile(item);
+        EXPECT_TRUE(file.startsWith("\xFF\xD8\xFF")) << "not a JPEG file";
+        EXPECT_EQ(contentType(item), "image/jpeg");
+        EXPECT_LT(file.size(), 300 * 1024) << "a gallery page must stay light";
+        const QImage image = decodedJpeg(file);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), photoSize(photo));
+        const int longSide = std::max(image.width(), image.height());
+        EXPECT_GE(longSide, 800);
+        EXPECT_LE(longSide, 1600);
+        EXPECT_EQ(makeFile(item), file) << "not the same bytes on a second run";
+        shapes.insert({image.width() > image.height(), image.height() > image.width()});
+    }
+    EXPECT_EQ(shapes.size(), 3u) << "wide, tall and square photos";
+}
+
+// The number painted in the middle is what tells one photo from another on screen.
+TEST(SamplePhotos, neighboursShowTheirOwnNumber) {
+    const std::vector<bool> four = whiteStrokes(decodedJpeg(makeFile(photoImage(1, 4))));
+    const std::vector<bool> seven = whiteStrokes(decodedJpeg(makeFile(photoImage(1, 7))));
+    ASSERT_EQ(four.size(), seven.size()) << "photos 4 and 7 have one shape";
+    const auto share = [&](auto counted) {
+        return double(std::count_if(four.begin(), four.end(), counted)) / double(four.size());
+    };
+    size_t i = 0;
+    EXPECT_GT(share([](bool white) { return white; }), 0.05) << "no number to read";
+    EXPECT_GT(share([&](bool white) { return white != seven[i++]; }), 0.03) << "the same strokes";
 }
 
 TEST(LongRecording, repeatsWholeFramesUpToTheAskedSize) {

@@ -66,6 +66,8 @@ export function DataTable<TData, TValue>({ columns, data, search, onSearchChange
     <div className="flex flex-col gap-3">
       <input
         type="text"
+        // Arabic or Persian typed here reads from the right.
+        dir="auto"
         value={search}
         onChange={(event) => onSearchChange(event.target.value)}
         placeholder={placeholder}
