@@ -355,11 +355,20 @@ int run(const QString &path) {
     }
 
     QList<double> firsts;
-    for (const QString &term : terms)
-        if (indexableTerm(term))
-            firsts << host.firstRowsMs(term);
+    std::pair<double, QString> slowest{-1, {}};
+    for (const QString &term : terms) {
+        if (!indexableTerm(term))
+            continue;
+        firsts << host.firstRowsMs(term);
+        slowest = std::max(slowest, std::pair{firsts.last(), term});
+    }
     add(row("first 200 hits, 95th percentile of the indexed terms", "ms", percentile95(firsts), {}, {},
-            kFirstHitsGoalMs, "under 20 ms", QStringLiteral("%1 terms, one run each").arg(firsts.size())));
+            kFirstHitsGoalMs, "under 20 ms",
+            QStringLiteral("%1 terms, one run each; the slowest \"%2\", %3 ms, %4 hits")
+                .arg(firsts.size())
+                .arg(slowest.second)
+                .arg(slowest.first, 0, 'f', 1)
+                .arg(differential.hits.at(slowest.second))));
 
     if (const QByteArray file = qgetenv("BENCH_ROWS"); !file.isEmpty()) {
         QFile rowsFile(QString::fromLocal8Bit(file));

@@ -20,11 +20,11 @@ constexpr char kWalVersion = 2;
 
 // Contentless (the verses stay in their database) and without positions: the index only has to
 // tell which verses hold every trigram of a term, and the term's own comparison decides. That
-// keeps it under the size of the database it indexes. Case folding makes it find a superset of
-// what LIKE finds, which folds ASCII letters only.
+// keeps it under the size of the database it indexes. Case is kept, so that the query can fold
+// exactly what LIKE folds, ASCII letters only: "ÉTÉ" then never finds the many "été".
 const QString kCreateTrigrams = QStringLiteral(
     "CREATE VIRTUAL TABLE trigrams USING fts5(title, content, content='', columnsize=0, detail=none, "
-    "tokenize='trigram case_sensitive 0')");
+    "tokenize='trigram case_sensitive 1')");
 const QString kCreateBuiltFrom = QStringLiteral(
     "CREATE TABLE built_from (format INTEGER, device INTEGER, file INTEGER, size INTEGER, "
     "modified_ns INTEGER, change_counter INTEGER)");

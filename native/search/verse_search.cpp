@@ -32,9 +32,28 @@ const QString kIndexedVerseSearch = kHitColumns +
                                         .arg(QLatin1String(kVerseIndexSchema)) +
                                     kHitConditions + QStringLiteral(" ORDER BY t.rowid DESC");
 
-QString quotedTrigram(const QList<uint> &points, qsizetype start) {
-    QString trigram = QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData() + start), 3);
+QString quoted(QString trigram) {
     return u'"' + trigram.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// The trigram at `start` in every case of its ASCII letters, the ones LIKE takes for it:
+// ("moi" OR "Moi" OR "mOi" ... OR "MOI").
+QString anyAsciiCase(const QList<uint> &points, qsizetype start) {
+    QStringList cases{QString()};
+    for (qsizetype at = start; at < start + 3; ++at) {
+        const QString point =
+            QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData() + at), 1);
+        const bool letter = point.size() == 1 && point[0].isLetter() && point[0].unicode() < 0x80;
+        QStringList longer;
+        for (const QString &head : std::as_const(cases)) {
+            longer << head + (letter ? point.toLower() : point);
+            if (letter)
+                longer << head + point.toUpper();
+        }
+        cases = longer;
+    }
+    std::ranges::transform(cases, cases.begin(), quoted);
+    return u'(' + cases.join(QStringLiteral(" OR ")) + u')';
 }
 
 }  // namespace
@@ -53,11 +72,11 @@ QString trigramQuery(const QString &term) {
     const QList<uint> points = term.toUcs4();
     const qsizetype count = points.size() - 2;  // trigrams in the term
     const qsizetype taken = std::min(count, kMaxQueryTrigrams);
-    QStringList quoted;
+    QStringList trigrams;
     for (qsizetype index = 0; index < taken; ++index)
-        quoted << quotedTrigram(points, taken == 1 ? 0 : index * (count - 1) / (taken - 1));
-    quoted.removeDuplicates();
-    return quoted.join(QStringLiteral(" AND "));
+        trigrams << anyAsciiCase(points, taken == 1 ? 0 : index * (count - 1) / (taken - 1));
+    trigrams.removeDuplicates();
+    return trigrams.join(QStringLiteral(" AND "));
 }
 
 VerseSearch::VerseSearch(QString databasePath, std::function<bool()> stop, VerseIndexRequest request)

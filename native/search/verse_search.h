@@ -25,8 +25,8 @@ QString plainVerseSearchStatement();
 bool indexableTerm(const QString &term);
 
 // The full-text query that finds every verse whose title or content holds the term, and others:
-// the term's trigrams (at most sixteen, spread over it), each quoted, joined by AND. Nothing of the
-// term acts as query syntax. For an indexable term.
+// the term's trigrams (at most sixteen, spread over it), each in every case of its ASCII letters,
+// each quoted. Nothing of the term acts as query syntax. For an indexable term.
 QString trigramQuery(const QString &term);
 
 struct PreparedVerseSearch {
