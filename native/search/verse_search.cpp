@@ -91,11 +91,12 @@ PreparedVerseSearch VerseSearch::prepare(const SqliteDatabase &plain, const QStr
     // The text as it is bound: a lone surrogate has become a replacement character.
     const QString bound = QString::fromUtf8(term.toUtf8());
     const QString pattern = u'%' + bound + u'%';
-    const SqliteDatabase *indexed = indexableTerm(bound) ? freshIndex() : nullptr;
+    std::shared_ptr<SqliteDatabase> indexed = indexableTerm(bound) ? freshIndex() : nullptr;
     PreparedVerseSearch search{
-        std::make_unique<SqliteStatement>(indexed ? *indexed : plain,
-                                          indexed ? kIndexedVerseSearch : plainVerseSearchStatement()),
-        indexed != nullptr,
+        .statement = std::make_unique<SqliteStatement>(
+            indexed ? *indexed : plain, indexed ? kIndexedVerseSearch : plainVerseSearchStatement()),
+        .connection = indexed,
+        .indexed = indexed != nullptr,
     };
     int position = 1;
     if (indexed)
@@ -109,7 +110,7 @@ void VerseSearch::close() {
     m_indexed.reset();
 }
 
-const SqliteDatabase *VerseSearch::freshIndex() {
+std::shared_ptr<SqliteDatabase> VerseSearch::freshIndex() {
     const std::optional<DatabaseStamp> database = databaseStampOf(m_databasePath);
     if (!database)
         return nullptr;  // gone, or a file no index is built for
@@ -125,7 +126,7 @@ const SqliteDatabase *VerseSearch::freshIndex() {
         }
     }
     if (openedOnThese() && verseIndexBuiltFrom(*m_indexed) == database)
-        return &*m_indexed;
+        return m_indexed;
     if (m_request)
         m_request(m_databasePath);
     return nullptr;
@@ -147,7 +148,7 @@ void VerseSearch::open() {
     const std::optional<FileStamp> indexNow = fileStampOf(m_indexPath);
     if (!databaseNow || !databaseNow->sameFile(*database) || !indexNow || !indexNow->sameFile(*index))
         return;
-    m_indexed = std::move(connection);
+    m_indexed = std::make_shared<SqliteDatabase>(std::move(connection));
     m_database = *database;
     m_index = *index;
 }

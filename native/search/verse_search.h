@@ -31,6 +31,9 @@ QString trigramQuery(const QString &term);
 
 struct PreparedVerseSearch {
     std::unique_ptr<SqliteStatement> statement;
+    // The index connection the statement runs on, to be kept open while it lives: the search may
+    // open another for a later search. Null for the plain statement, on the caller's connection.
+    std::shared_ptr<const SqliteDatabase> connection;
     bool indexed = false;
 };
 
@@ -47,21 +50,21 @@ public:
     VerseSearch &operator=(const VerseSearch &) = delete;
 
     // The search of a non-empty term, bound. `plain` is the page's connection to the same file,
-    // which runs the plain statement. The statement must go before close() or this object.
+    // which runs the plain statement.
     PreparedVerseSearch prepare(const SqliteDatabase &plain, const QString &term);
-    // Closes the index connection.
+    // Lets go of the index connection; statements still open keep it until they go.
     void close();
 
 private:
     // The index connection when the index at its path is fresh for the database at its path.
-    const SqliteDatabase *freshIndex();
+    std::shared_ptr<SqliteDatabase> freshIndex();
     void open();
 
     const QString m_databasePath;
     const QString m_indexPath;
     const std::function<bool()> m_stop;
     const VerseIndexRequest m_request;
-    std::optional<SqliteDatabase> m_indexed;
+    std::shared_ptr<SqliteDatabase> m_indexed;
     FileStamp m_database;  // the files m_indexed was opened on
     FileStamp m_index;
 };

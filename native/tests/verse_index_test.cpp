@@ -264,6 +264,25 @@ TEST_F(VerseIndexTest, theBuilderBuildsEachRequestedDatabaseOnce) {
     EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Verse index of %1 built in ").arg(database)));
 }
 
+// A rebuilt index reopened the search's connection under a stream still reading through it.
+TEST_F(VerseIndexTest, anOpenSearchReadsOnAfterItsIndexIsRebuilt) {
+    ASSERT_EQ(buildVerseIndex(database), VerseIndexBuild::Built);
+    const QJsonObject open{{"db", db}, {"term", "moisson"}, {"stream", "first"}};
+    ASSERT_EQ(test::call(command("search_verses_open"), open).value[QLatin1String("indexed")], true);
+    const test::CallResult firstChunk =
+        test::call(command("stream_next"), {{"stream", "first"}, {"rows", 10}});
+    ASSERT_TRUE(firstChunk.ok);
+
+    QFile::remove(verseIndexPath(database));
+    ASSERT_EQ(buildVerseIndex(database), VerseIndexBuild::Built);
+    const test::SearchAnswer second = search(QStringLiteral("berger"));
+    EXPECT_EQ(second.indexed, true);
+
+    test::SearchAnswer first{.rows = firstChunk.value[QLatin1String("rows")].toArray()};
+    test::pullAll(commands, QStringLiteral("first"), first);
+    EXPECT_EQ(test::firstDifference(first, plain(QStringLiteral("moisson"))), QString());
+}
+
 // The indexed statement is held to the call's time limit like the page's own.
 TEST_F(VerseIndexTest, anIndexedSearchStopsAtTheCallTimeLimit) {
     ASSERT_EQ(buildVerseIndex(database), VerseIndexBuild::Built);

@@ -56,7 +56,9 @@ int askToStop(void *stop) {
 }  // namespace
 
 void SqliteDatabase::Close::operator()(sqlite3 *handle) const {
-    // v2 defers the close until any statement still alive is finalised.
+    // v2 defers the close until any statement still alive is finalised; such a statement must not
+    // then ask the stop function, which goes with this object.
+    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
     sqlite3_close_v2(handle);
 }
 

@@ -39,6 +39,9 @@ std::unique_ptr<SqliteStatement> boundStatement(const SqliteDatabase &database, 
 }
 
 struct OpenStream {
+    // The verse index's connection of an indexed search, kept open while its statement lives: the
+    // search may have opened another since. Declared first, so it goes last.
+    std::shared_ptr<const SqliteDatabase> indexConnection;
     std::unique_ptr<SqliteStatement> statement;
     quint64 serial = 0;  // order of opening, to find the oldest
 };
@@ -131,7 +134,7 @@ private:
     Connection *holderOf(const QString &stream);
     int openStreamCount() const;
     void closeOldestStream();
-    void keepStream(const QString &db, const QString &stream, std::unique_ptr<SqliteStatement> statement);
+    void keepStream(const QString &db, const QString &stream, OpenStream open);
 
     const PathScope m_databases;
     const SqlCallLimits m_limits;
@@ -197,7 +200,7 @@ void SqlFacility::Worker::openStream(const QJsonObject &args) {
     const QString stream = args[kStream].toString();
     closeStream(stream);
     const QString db = args[kDb].toString();
-    keepStream(db, stream, boundStatement(database(db), args));
+    keepStream(db, stream, {.statement = boundStatement(database(db), args)});
 }
 
 bool SqlFacility::Worker::openVerseSearch(const QJsonObject &args) {
@@ -209,17 +212,19 @@ bool SqlFacility::Worker::openVerseSearch(const QJsonObject &args) {
     const QString db = args[kDb].toString();
     const SqliteDatabase &plain = database(db);
     PreparedVerseSearch search = m_connections.at(db)->verseSearch.prepare(plain, term);
-    keepStream(db, stream, std::move(search.statement));
-    return search.indexed;
+    const bool indexed = search.indexed;
+    keepStream(db, stream,
+               {.indexConnection = std::move(search.connection), .statement = std::move(search.statement)});
+    return indexed;
 }
 
-void SqlFacility::Worker::keepStream(const QString &db, const QString &stream,
-                                     std::unique_ptr<SqliteStatement> statement) {
+void SqlFacility::Worker::keepStream(const QString &db, const QString &stream, OpenStream open) {
     // A page that reloads mid-stream never closes its streams; the oldest gives way, so the
     // bound never shuts streaming off.
     if (openStreamCount() >= kMaxOpenStreams)
         closeOldestStream();
-    m_connections.at(db)->streams.emplace(stream, OpenStream{std::move(statement), ++m_streamsOpened});
+    open.serial = ++m_streamsOpened;
+    m_connections.at(db)->streams.emplace(stream, std::move(open));
 }
 
 void SqlFacility::Worker::closeOldestStream() {
