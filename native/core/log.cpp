@@ -11,6 +11,7 @@ Q_LOGGING_CATEGORY(logDownloads, "tobrenn.downloads")
 Q_LOGGING_CATEGORY(logSql, "tobrenn.sql")
 Q_LOGGING_CATEGORY(logUpdater, "tobrenn.updater")
 Q_LOGGING_CATEGORY(logShell, "tobrenn.shell")
+Q_LOGGING_CATEGORY(logSearch, "tobrenn.search")
 
 namespace {
 

@@ -12,6 +12,7 @@ Q_DECLARE_LOGGING_CATEGORY(logDownloads)
 Q_DECLARE_LOGGING_CATEGORY(logSql)
 Q_DECLARE_LOGGING_CATEGORY(logUpdater)
 Q_DECLARE_LOGGING_CATEGORY(logShell)
+Q_DECLARE_LOGGING_CATEGORY(logSearch)
 
 // Writes the lines of the host's categories as their bare text, each flushed: debug and info to
 // standard output, warnings and worse to standard error. Lines of other categories (Qt's own) go

@@ -33,6 +33,7 @@ struct DownloadKind {
     DownloadCall::Answer answer;
     bool lengthRequired = false;
     DownloadCheck check = {};
+    std::function<void(const QString &target)> installed = {};
 };
 
 void startDownload(const QJsonObject &args, const Responder &responder, const DownloadKind &kind,
@@ -60,7 +61,12 @@ void startDownload(const QJsonObject &args, const Responder &responder, const Do
             .check = kind.check,
         },
         token);
-    (new DownloadCall(id, token, responder, kind.answer, manager, events))->follow(job);
+    auto *call = new DownloadCall(id, token, responder, kind.answer, manager, events);
+    // Before the call follows the job, so that this comes before the answer.
+    if (kind.installed)
+        QObject::connect(job, &DownloadJob::completed, call,
+                         [installed = kind.installed, target] { installed(target); });
+    call->follow(job);
     threads.start(job);
 }
 
@@ -78,7 +84,8 @@ bool cancelDownload(const QString &id, DownloadManager &manager) {
 }  // namespace
 
 QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, DownloadScopes scopes,
-                                std::chrono::milliseconds stallLimit) {
+                                std::chrono::milliseconds stallLimit,
+                                std::function<void(const QString &path)> databaseInstalled) {
     const auto string = [](const char *name) { return ArgSpec{QLatin1String(name), ArgType::String}; };
     auto threads = std::make_shared<DownloadThreads>();
     const auto download = [&manager, &events, threads, stallLimit](DownloadKind kind) {
@@ -104,7 +111,8 @@ QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, Down
                           .scope = std::move(scopes.databases),
                           .answer = DownloadCall::Answer::Null,
                           .lengthRequired = true,
-                          .check = refuseUnlessWholeDatabase})},
+                          .check = refuseUnlessWholeDatabase,
+                          .installed = std::move(databaseInstalled)})},
         syncCommand(
             QStringLiteral("cancel_download"), {string("id")},
             [&manager](const QJsonObject &args) { return cancelDownload(text(args, "id"), manager); }),

@@ -23,8 +23,10 @@ struct DownloadScopes {
 // the bound on running downloads; progress goes out as "download_progress" events through
 // `events`. A transfer that receives nothing for `stallLimit` fails.
 // The commands keep the download threads, and stop those still running when the last copy of
-// the commands is destroyed.
+// the commands is destroyed. `databaseInstalled` is told, on the commands' thread, the path of each
+// database that download_database put in place.
 QList<Command> downloadCommands(DownloadManager &manager, EventHub &events, DownloadScopes scopes,
-                                std::chrono::milliseconds stallLimit = kStallLimit);
+                                std::chrono::milliseconds stallLimit = kStallLimit,
+                                std::function<void(const QString &path)> databaseInstalled = {});
 
 }  // namespace tobrenn

@@ -8,6 +8,7 @@
 #include "download/download_manager.h"
 #include "pdf/pdf_printer.h"
 #include "provisioning.h"
+#include "search/verse_index_builder.h"
 #include "shell/base_directories.h"
 #include "shell/bridge.h"
 #include "shell/command_registry.h"
@@ -60,7 +61,8 @@ ApplicationEnd runApplication(const LaunchOptions &options) {
     bool restartRequested = false;
 
     DownloadManager downloads;  // shared state of the download commands
-    PdfPrinter pdf;             // render_pdf prints on an off-screen page of its own
+    VerseIndexBuilder verseIndexes;
+    PdfPrinter pdf;  // render_pdf prints on an off-screen page of its own
     CommandRegistry registry;
     registerCommands(
         registry,
@@ -87,6 +89,7 @@ ApplicationEnd runApplication(const LaunchOptions &options) {
                         QCoreApplication::quit();
                     },
             },
+            .requestVerseIndex = [&verseIndexes](const QString &path) { verseIndexes.request(path); },
         });
 
     const QString windowLabel = QString::fromUtf8(config::kMainWindowLabel);
@@ -108,8 +111,10 @@ ApplicationEnd runApplication(const LaunchOptions &options) {
 
         // Setup: before the event loop delivers the first command.
         placeOnPrimaryScreen(*shell.window(), QGuiApplication::primaryScreen());
-        provisionDatabases(systemProvisioningEnvironment(QString::fromUtf8(config::kVersion),
-                                                         directories.appData, directories.resource));
+        ProvisioningEnvironment provisioning = systemProvisioningEnvironment(
+            QString::fromUtf8(config::kVersion), directories.appData, directories.resource);
+        provisioning.provisioned = [&verseIndexes](const QString &path) { verseIndexes.request(path); };
+        provisionDatabases(provisioning);
 
         shell.show(QString::fromUtf8(config::kMainWindowContent));
         status = QApplication::exec();

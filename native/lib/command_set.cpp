@@ -27,7 +27,8 @@ void registerCommands(CommandRegistry &registry, const CommandSetParts &parts) {
     registry.addFacility(std::make_unique<ShellFacility>(parts.opener));
     registry.addFacility(std::make_unique<ProcessFacility>(parts.process));
     registry.addFacility(std::make_unique<UpdaterFacility>(parts.updater, parts.events));
-    registry.addFacility(std::make_unique<SqlFacility>(scope(config::databaseScope())));
+    registry.addFacility(std::make_unique<SqlFacility>(scope(config::databaseScope()), SqlCallLimits{},
+                                                       parts.requestVerseIndex));
     registry.addFacility(std::make_unique<FsFacility>(parts.directories, scope(config::fileSystemScope())));
     registry.addFacility(std::make_unique<OpenerFacility>(parts.opener));
 
@@ -36,7 +37,8 @@ void registerCommands(CommandRegistry &registry, const CommandSetParts &parts) {
         registry.addCommand(std::move(command));
     for (Command &command : downloadCommands(
              parts.downloads, parts.events,
-             {.downloads = scope(config::downloadScope()), .databases = scope(config::databaseScope())}))
+             {.downloads = scope(config::downloadScope()), .databases = scope(config::databaseScope())},
+             kStallLimit, parts.requestVerseIndex))
         registry.addCommand(std::move(command));
     registry.addCommand(renderPdfCommand(parts.pdf, scope(config::mediaScope())));
 }

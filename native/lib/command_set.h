@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/verse_search.h"
 #include "shell/facilities/process_facility.h"
 #include "updater/updater_facility.h"
 
@@ -21,6 +22,9 @@ struct CommandSetParts {
     PdfPrinter &pdf;
     UpdaterFacility::Settings updater;
     ProcessFacility::Actions process;
+    // Asked for a database's verse index when a search finds it missing or stale, and when a
+    // download has put a new database in place.
+    VerseIndexRequest requestVerseIndex = {};
 };
 
 // Registers every command the bridge can reach, in the order of assembly: the facilities (app,

@@ -103,6 +103,8 @@ Copied copyShippedDatabases(const ProvisioningEnvironment &environment, const fs
         if (const QString error = copyWhole(*source, target); !error.isEmpty()) {
             say(QStringLiteral("⚠️ Failed to copy %1: %2").arg(*source, error));
             all = false;
+        } else if (environment.provisioned) {
+            environment.provisioned(fromPath(target));
         }
     }
 

@@ -15,6 +15,8 @@ struct ProvisioningEnvironment {
     std::function<QString()> appDataDir;
     // The file behind a shipped "resources/..." path, or nothing when it cannot be resolved.
     std::function<std::optional<QString>(const QString &relativePath)> resolveResource;
+    // Told each language database copied into place; may be empty.
+    std::function<void(const QString &path)> provisioned = {};
 };
 
 // Copies the shipped databases into the application-data folder on the first start of every

@@ -106,6 +106,7 @@ TEST_F(DownloadDatabaseTest, aWholeDatabaseLandsAndItsLastEventComesOnceItIsInPl
     EXPECT_TRUE(result.value.isNull());
     EXPECT_TRUE(fileBytes(installed) == release);
     EXPECT_TRUE(targetAtCompletion == release) << "Completed came before the file was in place";
+    EXPECT_EQ(installedDatabases, QStringList{installed}) << "its verse index is asked for";
     const QList<QJsonObject> sent = eventsOf(id);
     ASSERT_GE(sent.size(), 3);
     for (const QJsonObject &event : sent.first(sent.size() - 1)) {
@@ -186,6 +187,7 @@ TEST_F(DownloadDatabaseTest, whatIsNotAWholeDatabaseLeavesTheInstalledOneAsItWas
             << "no journal or WAL file beside it either";
         EXPECT_FALSE(QFile::exists(downloads.filePath(QStringLiteral("zefira_fr.db"))));
         EXPECT_TRUE(manager.registeredIds().isEmpty());
+        EXPECT_EQ(installedDatabases, QStringList());
         restoreFaults();
     }
 }

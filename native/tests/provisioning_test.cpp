@@ -111,6 +111,24 @@ TEST_F(ProvisioningTest, firstStartCopiesEveryShippedDatabaseAndWritesTheVersion
     EXPECT_EQ(readFile(marker()), "1.1.3");
 }
 
+// Each language database copied gets its verse index built; a resource that was not copied does not.
+TEST_F(ProvisioningTest, tellsEachLanguageDatabaseItCopied) {
+    QStringList told;
+    ProvisioningEnvironment environment = environmentMissing({"resources/pt/zefira_pt.db"});
+    environment.provisioned = [&told](const QString &path) { told << path; };
+    provision(environment);
+    EXPECT_EQ(told, (QStringList{target("fr"), target("en"), target("es")}));
+
+    told.clear();
+    environment.resolveResource = this->environment().resolveResource;
+    provision(environment);  // tried again, since pt was missing
+    EXPECT_EQ(told, (QStringList{target("fr"), target("en"), target("es"), target("pt")}));
+
+    told.clear();
+    provision(environment);
+    EXPECT_EQ(told, QStringList()) << "a normal start copies nothing";
+}
+
 TEST_F(ProvisioningTest, aNormalStartTouchesNothing) {
     provision();
     writeFile(target("fr"), "downloaded fr");

@@ -1,38 +1,31 @@
 #pragma once
 
-#include "core/sqlite/sqlite_database.h"
+#include "core/sqlite/staged_database.h"
 
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace tobrenn::contentgen {
 
 struct Table;
 
-// A content database written in one go. It is built in a file beside its target and renamed
-// into place by finish(), so nobody ever opens a half-written database; dropped unfinished,
-// it leaves nothing behind.
+// A content database written in one go, staged beside its target (tobrenn::StagedDatabase) with
+// the content format's page size and version.
 class StagedDatabase final {
 public:
     explicit StagedDatabase(const QString &targetPath);
-    ~StagedDatabase();
-    StagedDatabase(const StagedDatabase &) = delete;
-    StagedDatabase &operator=(const StagedDatabase &) = delete;
 
     // For statements that run on the database being written.
-    const SqliteDatabase &connection() const { return *m_db; }
+    const SqliteDatabase &connection() const { return m_file.connection(); }
     // One statement whose rows do not matter.
-    void run(const QString &sql);
+    void run(const QString &sql) { m_file.run(sql); }
     void createTables(const std::vector<Table> &tables);
     void createIndexes(const std::vector<Table> &tables);
-    void finish();
+    void finish() { m_file.finish(); }
 
 private:
-    QString m_target;
-    QString m_partial;
-    std::optional<SqliteDatabase> m_db;
+    tobrenn::StagedDatabase m_file;
 };
 
 }  // namespace tobrenn::contentgen

@@ -25,6 +25,7 @@ const ARGUMENTS: Record<string, Record<string, ArgType>> = {
   'sql|load': { db: 'string' },
   'sql|select': { db: 'string', query: 'string', 'values?': 'array' },
   'sql|stream_open': { db: 'string', query: 'string', 'values?': 'array', stream: 'string' },
+  'sql|search_verses_open': { db: 'string', term: 'string', stream: 'string' },
   'sql|stream_next': { stream: 'string', rows: 'number' },
   'sql|stream_close': { stream: 'string' },
   render_pdf: { html: 'string', fileFullPath: 'string' },

@@ -21,6 +21,13 @@ interface OpenStream {
 
 const MAX_OPEN_STREAMS = 16;
 
+// The host's verse search as it runs without its index, which this fake does not keep: the same
+// statement, the same hits.
+const VERSE_SEARCH_STATEMENT =
+  'SELECT v.id, v.sermon_id, v.number, v.title, v.content, v.verse_links, s.is_active, s.number as sermon_number ' +
+  'FROM verses v INNER JOIN sermons s ON v.sermon_id = s.id ' +
+  'WHERE s.is_active = 1 AND (v.title LIKE ? OR v.content LIKE ?) ORDER BY v.id DESC';
+
 // Which file a path names now: a rename over it or a delete and re-create gives another one.
 function identityOf(path: string): string | null {
   try {
@@ -153,6 +160,14 @@ export function sqlCommands(): { commands: Record<string, Handler>; closeAll(): 
     }
   };
 
+  const searchVersesOpen = (args: Args) => {
+    const term = String(args.term);
+    if (term === '') throw 'the search term is empty';
+    const pattern = `%${term}%`;
+    streamOpen({ db: args.db, query: VERSE_SEARCH_STATEMENT, values: [pattern, pattern], stream: args.stream });
+    return { indexed: false };
+  };
+
   const streamNext = (args: Args) => {
     const id = String(args.stream);
     const stream = streams.get(id);
@@ -202,6 +217,7 @@ export function sqlCommands(): { commands: Record<string, Handler>; closeAll(): 
       'sql|load': load,
       'sql|select': select,
       'sql|stream_open': streamOpen,
+      'sql|search_verses_open': searchVersesOpen,
       'sql|stream_next': streamNext,
       'sql|stream_close': (args) => closeStream(String(args.stream)),
       fetch_blob: fetchBlob,

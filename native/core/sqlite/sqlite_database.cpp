@@ -56,7 +56,9 @@ int askToStop(void *stop) {
 }  // namespace
 
 void SqliteDatabase::Close::operator()(sqlite3 *handle) const {
-    // v2 defers the close until any statement still alive is finalised.
+    // v2 defers the close until any statement still alive is finalised; such a statement must not
+    // then ask the stop function, which goes with this object.
+    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
     sqlite3_close_v2(handle);
 }
 
@@ -99,6 +101,10 @@ void SqliteDatabase::confine(std::function<bool()> stop) {
     // A second fence: even an attachment that got past the authorizer would find no room.
     sqlite3_limit(handle(), SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_limit(handle(), SQLITE_LIMIT_LENGTH, kMaxConfinedValueBytes);
+    stopWhen(std::move(stop));
+}
+
+void SqliteDatabase::stopWhen(std::function<bool()> stop) {
     m_stop = std::make_unique<std::function<bool()>>(std::move(stop));
     sqlite3_progress_handler(handle(), 1000, askToStop, m_stop.get());
 }

@@ -52,6 +52,9 @@ public:
     // answers true, which is asked every thousand steps. The schema is not trusted (its views and
     // triggers call only harmless functions, see distrustSchema).
     void confine(std::function<bool()> stop);
+    // Statements stop with an "interrupted" error once `stop` answers true, asked every thousand
+    // steps.
+    void stopWhen(std::function<bool()> stop);
     // For a file from outside, also when no page writes its statements: the schema is not
     // trusted (its views, triggers and constraints call only harmless functions) and the engine's
     // defensive mode is on.

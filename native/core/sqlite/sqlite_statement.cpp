@@ -187,6 +187,11 @@ void SqliteStatement::bindAll(const QJsonArray &values) {
     }
 }
 
+void SqliteStatement::bindColumn(int position, const SqliteStatement &row, int column) {
+    if (sqlite3_bind_value(m_statement, position, sqlite3_column_value(row.m_statement, column)) != SQLITE_OK)
+        fail();
+}
+
 bool SqliteStatement::step() {
     switch (sqlite3_step(m_statement)) {
         case SQLITE_ROW:
@@ -308,6 +313,12 @@ QJsonObject SqliteStatement::row() const {
     for (int column = 0; column < columnCount(); ++column)
         result.insert(columnName(column), value(column));
     return result;
+}
+
+std::optional<qint64> SqliteStatement::integer(int column) const {
+    if (sqlite3_column_type(m_statement, column) != SQLITE_INTEGER)
+        return std::nullopt;
+    return sqlite3_column_int64(m_statement, column);
 }
 
 QByteArray SqliteStatement::blob(int column) const {

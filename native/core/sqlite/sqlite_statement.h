@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -34,6 +35,9 @@ public:
     // Binds JSON values[i] at position i + 1; the count must match the statement's parameters.
     // Arrays and objects are refused.
     void bindAll(const QJsonArray &values);
+    // Binds the value that `row` holds in `column` now exactly as stored: its type and its bytes,
+    // also text that is not UTF-8.
+    void bindColumn(int position, const SqliteStatement &row, int column);
 
     // Moves to the next row: true when there is one, false once the statement is done.
     bool step();
@@ -55,6 +59,8 @@ public:
     QJsonValue value(int column) const;
     // The current row keyed by column name (aliases included).
     QJsonObject row() const;
+    // The column's integer, or nothing when the current row holds another type there.
+    std::optional<qint64> integer(int column) const;
     // The column's bytes; any type other than a blob is refused.
     QByteArray blob(int column) const;
 

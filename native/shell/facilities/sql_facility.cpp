@@ -1,24 +1,18 @@
 #include "sql_facility.h"
 
+#include "core/file_stamp.h"
 #include "core/sqlite/sqlite_database.h"
 #include "core/sqlite/sqlite_error.h"
 #include "core/sqlite/sqlite_statement.h"
+#include "search/verse_search.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
 
 namespace tobrenn {
 namespace {
@@ -29,34 +23,7 @@ const QString kQuery = QStringLiteral("query");
 const QString kValues = QStringLiteral("values");
 const QString kStream = QStringLiteral("stream");
 const QString kRows = QStringLiteral("rows");
-
-// Which file a path names: a rename over the path or a delete and re-create gives another one.
-struct FileIdentity {
-    quint64 device = 0;
-    quint64 file = 0;
-    bool operator==(const FileIdentity &) const = default;
-};
-
-std::optional<FileIdentity> identityOf(const QString &path) {
-#ifdef Q_OS_WIN
-    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool known = GetFileInformationByHandle(handle, &info);
-    CloseHandle(handle);
-    if (!known)
-        return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber, (quint64{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-#else
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return FileIdentity{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
-#endif
-}
+const QString kTerm = QStringLiteral("term");
 
 // The file a "sqlite:<absolute path>" names, held to the scope.
 QString databasePath(const QString &db, const PathScope &scope) {
@@ -72,12 +39,16 @@ std::unique_ptr<SqliteStatement> boundStatement(const SqliteDatabase &database, 
 }
 
 struct OpenStream {
+    // The verse index's connection of an indexed search, kept open while its statement lives: the
+    // search may have opened another since. Declared first, so it goes last.
+    std::shared_ptr<const SqliteDatabase> indexConnection;
     std::unique_ptr<SqliteStatement> statement;
     quint64 serial = 0;  // order of opening, to find the oldest
 };
 
 struct Connection {
-    Connection(QString path, std::function<bool()> stop) : path(std::move(path)), stop(std::move(stop)) {}
+    Connection(QString path, std::function<bool()> stop, const VerseIndexRequest &requestIndex)
+        : path(std::move(path)), stop(std::move(stop)), verseSearch(this->path, this->stop, requestIndex) {}
 
     // The connection to the file at the path now: opened again if another file took its place.
     SqliteDatabase &current();
@@ -87,20 +58,21 @@ struct Connection {
     QString path;
     std::function<bool()> stop;  // whether the running call has used up its time
     quint64 lastUse = 0;         // order of use, to find the least recently used
-    FileIdentity identity;
+    FileStamp file;              // the one the database was opened on
     std::optional<SqliteDatabase> database;
+    VerseSearch verseSearch;
     // Open streams by the page's id. Declared after the database, so they are finalised before it.
     std::map<QString, OpenStream> streams;
 };
 
 SqliteDatabase &Connection::current() {
     // Taken before opening: a file swapped in meanwhile then shows as a change next time.
-    const std::optional<FileIdentity> present = identityOf(path);
+    const std::optional<FileStamp> present = fileStampOf(path);
     if (!present) {
         drop();
         throw CommandError(QStringLiteral("database file %1 does not exist").arg(path));
     }
-    if (!database || *present != identity) {
+    if (!database || !present->sameFile(file)) {
         drop();
         try {
             // Never with Create: a missing file must not turn into an empty database. Only the
@@ -111,13 +83,14 @@ SqliteDatabase &Connection::current() {
         } catch (const SqliteError &error) {
             throw CommandError(QStringLiteral("cannot open database file %1: %2").arg(path, error.message()));
         }
-        identity = *present;
+        file = *present;
     }
     return *database;
 }
 
 void Connection::drop() {
     streams.clear();
+    verseSearch.close();
     database.reset();
 }
 
@@ -126,7 +99,8 @@ void Connection::drop() {
 // The state behind the commands. It lives on the worker thread and only that thread touches it.
 class SqlFacility::Worker final : public QObject {
 public:
-    Worker(PathScope databases, SqlCallLimits limits) : m_databases(std::move(databases)), m_limits(limits) {}
+    Worker(PathScope databases, SqlCallLimits limits, VerseIndexRequest requestIndex)
+        : m_databases(std::move(databases)), m_limits(limits), m_requestIndex(std::move(requestIndex)) {}
 
     // Each call gets the whole time limit for its statements.
     void beginCall() { m_callDeadline.setRemainingTime(m_limits.callTime); }
@@ -144,6 +118,8 @@ public:
 
     // An open stream of the same id is finalised first.
     void openStream(const QJsonObject &args);
+    // Opens the verse search of a term as a stream; true when it runs through the index.
+    bool openVerseSearch(const QJsonObject &args);
     // {"rows":[...],"done":...}; a stream that is done, or failed, closes by itself.
     QByteArray nextRows(const QString &stream, qint64 rows);
     bool closeStream(const QString &stream);
@@ -158,9 +134,11 @@ private:
     Connection *holderOf(const QString &stream);
     int openStreamCount() const;
     void closeOldestStream();
+    void keepStream(const QString &db, const QString &stream, OpenStream open);
 
     const PathScope m_databases;
     const SqlCallLimits m_limits;
+    const VerseIndexRequest m_requestIndex;
     QDeadlineTimer m_callDeadline;
     std::map<QString, std::unique_ptr<Connection>> m_connections;
     quint64 m_uses = 0;
@@ -172,8 +150,8 @@ void SqlFacility::Worker::load(const QString &db) {
         use(*entry->second);
         return;
     }
-    auto connection =
-        std::make_unique<Connection>(databasePath(db, m_databases), [this] { return outOfTime(); });
+    auto connection = std::make_unique<Connection>(
+        databasePath(db, m_databases), [this] { return outOfTime(); }, m_requestIndex);
     use(*connection);
     m_connections.emplace(db, std::move(connection));
 }
@@ -222,12 +200,31 @@ void SqlFacility::Worker::openStream(const QJsonObject &args) {
     const QString stream = args[kStream].toString();
     closeStream(stream);
     const QString db = args[kDb].toString();
-    std::unique_ptr<SqliteStatement> statement = boundStatement(database(db), args);
+    keepStream(db, stream, {.statement = boundStatement(database(db), args)});
+}
+
+bool SqlFacility::Worker::openVerseSearch(const QJsonObject &args) {
+    const QString term = args[kTerm].toString();
+    if (term.isEmpty())
+        throw CommandError(QStringLiteral("the search term is empty"));
+    const QString stream = args[kStream].toString();
+    closeStream(stream);
+    const QString db = args[kDb].toString();
+    const SqliteDatabase &plain = database(db);
+    PreparedVerseSearch search = m_connections.at(db)->verseSearch.prepare(plain, term);
+    const bool indexed = search.indexed;
+    keepStream(db, stream,
+               {.indexConnection = std::move(search.connection), .statement = std::move(search.statement)});
+    return indexed;
+}
+
+void SqlFacility::Worker::keepStream(const QString &db, const QString &stream, OpenStream open) {
     // A page that reloads mid-stream never closes its streams; the oldest gives way, so the
     // bound never shuts streaming off.
     if (openStreamCount() >= kMaxOpenStreams)
         closeOldestStream();
-    m_connections.at(db)->streams.emplace(stream, OpenStream{std::move(statement), ++m_streamsOpened});
+    open.serial = ++m_streamsOpened;
+    m_connections.at(db)->streams.emplace(stream, std::move(open));
 }
 
 void SqlFacility::Worker::closeOldestStream() {
@@ -283,8 +280,8 @@ int SqlFacility::Worker::openStreamCount() const {
     return count;
 }
 
-SqlFacility::SqlFacility(PathScope databases, SqlCallLimits limits)
-    : m_worker(new Worker(std::move(databases), limits)) {
+SqlFacility::SqlFacility(PathScope databases, SqlCallLimits limits, VerseIndexRequest requestIndex)
+    : m_worker(new Worker(std::move(databases), limits, std::move(requestIndex))) {
     m_thread.setObjectName(QStringLiteral("sql"));
     m_worker->moveToThread(&m_thread);
     // Deleted on its own thread, after its last command: statements and connections close there.
@@ -354,6 +351,10 @@ QList<Command> SqlFacility::commands() {
                 [](Worker &worker, const QJsonObject &args) {
                     worker.openStream(args);
                     return jsonText(QJsonValue::Null);
+                }),
+        command(QStringLiteral("search_verses_open"), {db, {kTerm, ArgType::String}, stream},
+                [](Worker &worker, const QJsonObject &args) {
+                    return jsonText(QJsonObject{{QStringLiteral("indexed"), worker.openVerseSearch(args)}});
                 }),
         command(QStringLiteral("stream_next"), {stream, {kRows, ArgType::Integer}},
                 [](Worker &worker, const QJsonObject &args) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/verse_search.h"
 #include "shell/facility.h"
 #include "shell/path_scope.h"
 
@@ -32,7 +33,8 @@ public:
     static constexpr std::size_t kMaxOpenConnections = 32;
 
     // Every connection is confined (SqliteDatabase::confine): the page's SQL reaches no other file.
-    explicit SqlFacility(PathScope databases, SqlCallLimits limits = {});
+    // The verse search asks `requestIndex` for an index it finds missing or stale.
+    explicit SqlFacility(PathScope databases, SqlCallLimits limits = {}, VerseIndexRequest requestIndex = {});
     ~SqlFacility() override;
     SqlFacility(const SqlFacility &) = delete;
     SqlFacility &operator=(const SqlFacility &) = delete;

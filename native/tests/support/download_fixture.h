@@ -148,7 +148,10 @@ protected:
     QList<QJsonObject> received;
     // Also told of each event as it arrives, for a look at the disk at that moment.
     std::function<void(const QJsonObject &)> onEvent = [](const QJsonObject &) {};
-    const QList<Command> commands = downloadCommands(manager, events, scopes());
+    // The databases download_database put in place.
+    QStringList installedDatabases;
+    const QList<Command> commands = downloadCommands(
+        manager, events, scopes(), kStallLimit, [this](const QString &path) { installedDatabases << path; });
     // The same, failing a transfer after a short time without data.
     const QList<Command> impatient =
         downloadCommands(manager, events, scopes(), std::chrono::milliseconds(300));

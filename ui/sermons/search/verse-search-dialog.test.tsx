@@ -27,7 +27,7 @@ const openDialog = () => {
 };
 const field = () => screen.getByRole<HTMLInputElement>('textbox', { name: 'Chercher' });
 const type = (term: string) => fireEvent.change(field(), { target: { value: term } });
-const verseSearches = () => host.statements().filter((statement) => statement.query.includes('FROM verses v'));
+const verseSearches = () => host.calls.filter((call) => call.command === 'sql|search_verses_open');
 const hits = () => document.querySelectorAll('[data-verse-hit]');
 const streamCalls = (command: string) => host.calls.filter((call) => call.command === `sql|stream_${command}`);
 
@@ -78,7 +78,7 @@ describe('VerseSearchDialog', () => {
     await act(() => vi.advanceTimersByTimeAsync(299));
     expect(verseSearches()).toEqual([]);
     await act(() => vi.advanceTimersByTimeAsync(1));
-    expect(verseSearches().map((statement) => statement.values)).toEqual([['%SEMENCE porte%', '%SEMENCE porte%']]);
+    expect(verseSearches().map((call) => call.args.term)).toEqual(['SEMENCE porte']);
     await act(() => vi.advanceTimersByTimeAsync(100));
     const first = hits()[0]!;
     expect(first.textContent).toBe(
@@ -153,10 +153,10 @@ describe('VerseSearchDialog', () => {
     type('e');
     await waitFor(() => expect(hits().length).toBeGreaterThan(0));
     type('semence porte');
-    await waitFor(() => expect(streamCalls('open')).toHaveLength(2));
+    await waitFor(() => expect(verseSearches()).toHaveLength(2));
     release();
     await screen.findByText('[t64.v63]');
-    const [dropped, current] = streamCalls('open').map((call) => call.args.stream);
+    const [dropped, current] = verseSearches().map((call) => call.args.stream);
     await waitFor(() => expect(streamCalls('close').map((call) => call.args.stream)).toEqual([dropped]));
     // The chunk asked for before the change was the dropped stream's last; the current one ran out.
     expect(streamCalls('next').filter((call) => call.args.stream === dropped)).toHaveLength(2);
@@ -166,7 +166,7 @@ describe('VerseSearchDialog', () => {
   const failing = (command: string) => ({ commands: { [command]: () => { throw 'disk I/O error'; } } });
   it.each([
     ['says so when nothing is found', undefined, 'zzzz', 'Aucun résultat....'],
-    ['reports a search whose statement is refused', failing('sql|stream_open'), 'semence', 'Recherche introuvable !'],
+    ['reports a search the host refuses', failing('sql|search_verses_open'), 'semence', 'Recherche introuvable !'],
     ['reports a search whose first step fails', failing('sql|stream_next'), 'semence', 'Recherche introuvable !'],
   ])('%s', async (_, options, term, line) => {
     startHost(options);

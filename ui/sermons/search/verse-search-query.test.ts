@@ -1,7 +1,7 @@
 import { QueryClient } from '@tanstack/react-query';
 import { installFakeHost, type FakeHost } from '../../testing/fake-host';
 import { plainTextOf } from './plain-text';
-import { VERSE_SEARCH_STATEMENT, verseSearchQueryOptions } from './verse-search-query';
+import { verseSearchQueryOptions } from './verse-search-query';
 
 let host: FakeHost;
 beforeEach(() => {
@@ -14,19 +14,18 @@ afterEach(() => host.dispose());
 const searchVerses = (code: string, term: string) => new QueryClient().fetchQuery(verseSearchQueryOptions(code, term));
 
 describe('the verse search query', () => {
-  it('streams the one statement with the term between % signs, twice, and no limit, into one list', async () => {
+  it('asks the host for the search of the term, then pulls every hit, newest first, into one list', async () => {
     const hits = await searchVerses('fr-fr', 'moisson');
-    expect(host.statements()).toEqual([
-      {
-        query:
-          'SELECT v.id, v.sermon_id, v.number, v.title, v.content, v.verse_links, s.is_active, s.number as sermon_number ' +
-          'FROM verses v INNER JOIN sermons s ON v.sermon_id = s.id ' +
-          'WHERE s.is_active = 1 AND (v.title LIKE ? OR v.content LIKE ?) ORDER BY v.id DESC',
-        values: ['%moisson%', '%moisson%'],
-      },
+    const opened = host.calls.filter((call) => call.command === 'sql|search_verses_open');
+    expect(opened.map((call) => ({ ...call.args, stream: typeof call.args.stream }))).toEqual([
+      { db: `sqlite:${host.appData}/fr/zefira_fr.db`, term: 'moisson', stream: 'string' },
     ]);
-    // A first chunk of 200 and a second with the rest.
-    expect(host.calls.filter((call) => call.command === 'sql|stream_next')).toHaveLength(2);
+    // A first chunk of 200 and a second with the rest, from the stream the search opened.
+    const pulls = host.calls.filter((call) => call.command === 'sql|stream_next');
+    expect(pulls.map((call) => [call.args.stream, call.args.rows])).toEqual([
+      [opened[0]!.args.stream, 200],
+      [opened[0]!.args.stream, 5000],
+    ]);
     expect(hits).toHaveLength(1017);
     const ids = hits.map((hit) => hit.id);
     expect(ids).toEqual([...ids].sort((a, b) => b - a));
@@ -45,7 +44,6 @@ describe('the verse search query', () => {
     const hits = await searchVerses('fr-fr', 'tb-emphasis');
     expect(hits.length).toBeGreaterThan(0);
     expect(hits.every((hit) => !plainTextOf(hit).includes('tb-emphasis'))).toBe(true);
-    expect(VERSE_SEARCH_STATEMENT).not.toMatch(/LIMIT/);
   });
 });
 

@@ -1,6 +1,7 @@
 import { experimental_streamedQuery as streamedQuery, queryOptions, useQuery } from '@tanstack/react-query';
 import { openDatabase } from '../../data/open-database';
-import { streamRows } from '../../data/sql-stream';
+import { streamOpenedBy } from '../../data/sql-stream';
+import { invoke } from '../../host/bridge';
 import { useLanguage } from '../../i18n/language-provider';
 
 // One verse that holds the term in its title or its markup, with its sermon's number.
@@ -17,19 +18,17 @@ export interface VerseSearchHit {
   readonly sermon_number: number;
 }
 
-// No limit and no minimum length: every matching verse of an active sermon, newest first.
-export const VERSE_SEARCH_STATEMENT =
-  'SELECT v.id, v.sermon_id, v.number, v.title, v.content, v.verse_links, s.is_active, s.number as sermon_number ' +
-  'FROM verses v INNER JOIN sermons s ON v.sermon_id = s.id ' +
-  'WHERE s.is_active = 1 AND (v.title LIKE ? OR v.content LIKE ?) ORDER BY v.id DESC';
-
-// A one-letter term finds most of the corpus, so the hits come in chunks, newest first; stopping
-// early (the signal) closes the statement in the host.
+// Every matching verse of an active sermon, newest first, with no limit and no minimum length;
+// the host runs the statement, through its index of the database when it can. A one-letter term
+// finds most of the corpus, so the hits come in chunks; stopping early (the signal) closes the
+// statement in the host.
 export async function* searchVerses(code: string, term: string, signal?: AbortSignal): AsyncGenerator<VerseSearchHit[]> {
   if (term === '') return;
   const db = await openDatabase(code, false);
-  const pattern = `%${term}%`;
-  yield* streamRows<VerseSearchHit>(db, VERSE_SEARCH_STATEMENT, [pattern, pattern], signal);
+  yield* streamOpenedBy<VerseSearchHit>(
+    (stream) => invoke<{ indexed: boolean }>('sql|search_verses_open', { db, term, stream }),
+    signal,
+  );
 }
 
 // The data is the flat list of hits so far: it is there from the first chunk on, and the query
