@@ -1,16 +1,15 @@
 // @ts-check
 // Starts a web-engine program (ours or the bare window) from outside, as a reader would, with a
-// home of its own and a DevTools port, and reaches its page over the DevTools protocol. The
+// home of its own and a DevTools port, and evaluates in its page over the DevTools protocol. The
 // moment of the start is noted on the wall clock, which the page's performance.timeOrigin shares.
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 import { performance } from 'node:perf_hooks';
-import puppeteer from 'puppeteer-core';
+import { evaluate, findPage } from './devtools.mjs';
 import { processTree } from './processes.mjs';
 
-/** @typedef {import('puppeteer-core').Page} Page */
-
 const QUIT_TIMEOUT_MS = 15_000;
+const NOT_YET = 'the page has not loaded yet';
 
 /** Programs still running: ended, with their helpers, if the bench stops early. */
 const running = new Set();
@@ -64,35 +63,31 @@ export async function startProgram({ binary, home, display, args = [], env = {} 
   let alive = true;
   void exited.then(() => (alive = false));
 
-  /** @type {import('puppeteer-core').Browser | undefined} */
-  let browser;
-
-  /** The first page whose address starts with `origin`, once DevTools answers. @param {string} origin @returns {Promise<Page>} */
-  const page = async (origin, timeoutMs = 30_000) => {
-    const browserURL = `http://127.0.0.1:${port}`;
+  /**
+   * Runs `fn(arg)` in the first page at `origin` and gives its value, with nothing else done to
+   * the page over DevTools (see devtools.mjs).
+   * @template T, A
+   * @param {string} origin @param {(arg: A) => T | Promise<T>} fn @param {A} arg
+   * @returns {Promise<T>}
+   */
+  const evaluateIn = async (origin, fn, arg, timeoutMs = 30_000) => {
     const deadline = Date.now() + timeoutMs;
+    const address = await findPage(port, origin, { deadline, stillRunning: () => alive });
+    // The target shows before its document does: until then it holds an empty one, which goes.
+    const expression = `location.href.startsWith(${JSON.stringify(origin)}) ? (${fn})(${JSON.stringify(arg)}) : ${JSON.stringify(NOT_YET)}`;
     for (;;) {
-      if (!alive) throw new Error(`${binary} ended before its DevTools answered:\n${log}`);
-      if (Date.now() > deadline) throw new Error(`no DevTools at ${browserURL}:\n${log}`);
-      const up = await fetch(`${browserURL}/json/version`, { signal: AbortSignal.timeout(1_000) }).then(
-        (response) => response.ok,
-        () => false,
-      );
-      if (up) break;
+      const value = await evaluate(address, expression, Math.max(deadline - Date.now(), 1)).catch((error) => {
+        if (/context was destroyed|Cannot find context/.test(String(error))) return NOT_YET;
+        throw error;
+      });
+      if (value !== NOT_YET) return /** @type {T} */ (value);
+      if (Date.now() > deadline) throw new Error(`the page at ${origin} did not load`);
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
-    browser = await puppeteer.connect({ browserURL, defaultViewport: null });
-    const target = await browser.waitForTarget((candidate) => candidate.type() === 'page' && candidate.url().startsWith(origin), {
-      timeout: Math.max(deadline - Date.now(), 1),
-    });
-    const found = await target.page();
-    if (!found) throw new Error(`the target ${target.url()} has no page`);
-    return found;
   };
 
   /** SIGTERM, the clean quit; its group is killed after a timeout and once it is gone. */
   const stop = async () => {
-    await browser?.disconnect().catch(() => {});
     if (alive) {
       process.kill(pid, 'SIGTERM');
       await Promise.race([exited, new Promise((resolve) => setTimeout(resolve, QUIT_TIMEOUT_MS))]);
@@ -101,5 +96,5 @@ export async function startProgram({ binary, home, display, args = [], env = {} 
     running.delete(pid);
   };
 
-  return { pid, startedAt, page, tree: () => processTree(pid), log: () => log, stop };
+  return { pid, startedAt, evaluateIn, tree: () => processTree(pid), log: () => log, stop };
 }

@@ -64,7 +64,12 @@ function LanguageChoice() {
               onClick={() => choose(row)}
               className="flex max-h-[70px] max-w-[100px] items-center justify-center overflow-hidden rounded-md border-2 border-indigo bg-white p-[3px] shadow-md transition duration-200 hover:scale-105 hover:shadow-xl focus-visible:scale-105 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ocean"
             >
-              <img src={row.icon} alt={row.lang} className="h-[clamp(26px,5.6vh,52px)] max-w-[70px] rounded-sm object-cover" />
+              <img
+                src={row.icon}
+                alt={row.lang}
+                elementtiming="landing-flag"
+                className="h-[clamp(26px,5.6vh,52px)] max-w-[70px] rounded-sm object-cover"
+              />
             </button>
           </Tooltip>
         ))}

@@ -7,12 +7,17 @@ const SPLASH_MS = 1000;
 export function StartupSplash({ children }: { children: ReactNode }) {
   const [done, setDone] = useState(false);
 
+  // The marks time the start (bench/startup).
   useLayoutEffect(() => {
     document.getElementById('initial-loader')?.remove();
+    performance.mark('splash-start');
   }, []);
 
   useEffect(() => {
-    const timer = window.setTimeout(() => setDone(true), SPLASH_MS);
+    const timer = window.setTimeout(() => {
+      performance.mark('splash-end');
+      setDone(true);
+    }, SPLASH_MS);
     return () => window.clearTimeout(timer);
   }, []);
 
