@@ -96,5 +96,5 @@ export async function startProgram({ binary, home, display, args = [], env = {} 
     running.delete(pid);
   };
 
-  return { pid, startedAt, evaluateIn, tree: () => processTree(pid), log: () => log, stop };
+  return { pid, port, startedAt, evaluateIn, tree: () => processTree(pid), log: () => log, stop };
 }

@@ -6,27 +6,24 @@
 // only once it has started; memory is the PSS of the whole process tree. See RESULTS.md.
 //
 //   node bench/startup/run.mjs [pairs]    after ./tobrenn build and the target bare_window
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { startXvfb } from '../../e2e/harness.mjs';
 import { median, row, writeRows } from '../lib/figures.mjs';
-import { built, programBinary } from '../lib/paths.mjs';
 import { pssKiB } from '../lib/processes.mjs';
 import { startProgram, wallClock } from '../lib/program.mjs';
+import { BARE, OURS, timeline } from './programs.mjs';
 
 const PAIRS = Number(process.argv[2] ?? 5);
 const IDLE_MS = 3000;
 const FIRST_CONTENT_GOAL = 1.1;
 const LANDING_AFTER_SPLASH_MS = 200;
 const MEMORY_GOAL = 1.25;
-const LANDING_FLAGS = 8;
-
-const bareWindow = built('bare_window');
-if (!existsSync(bareWindow)) throw new Error(`no ${bareWindow}: build the target bare_window (./tobrenn bench does)`);
 
 /**
  * @typedef {object} Start
+ * @property {number} navigation process start → the page's navigation started, ms
  * @property {number} firstContent process start → first contentful paint, ms
  * @property {number} ready process start → the ready element painted (ours: the last landing flag), ms
  * @property {number} [splashStart] ours: process start → the splash mounted, ms
@@ -35,33 +32,8 @@ if (!existsSync(bareWindow)) throw new Error(`no ${bareWindow}: build the target
  */
 
 /**
- * Runs in the page: waits until `count` elements named `name` by element timing have been
- * painted, then gives the page's timeline in ms since the epoch.
- * @param {{ name: string, count: number }} wanted
- */
-function timeline({ name, count }) {
-  return new Promise((resolve) => {
-    /** @type {any[]} */
-    const painted = [];
-    const observer = new PerformanceObserver((list) => {
-      for (const entry of /** @type {any[]} */ (list.getEntries())) if (entry.identifier === name) painted.push(entry);
-      if (painted.length < count) return;
-      observer.disconnect();
-      const at = (/** @type {number | undefined} */ t) => (t === undefined ? undefined : performance.timeOrigin + t);
-      resolve({
-        firstContent: at(performance.getEntriesByName('first-contentful-paint')[0]?.startTime),
-        ready: at(Math.max(...painted.map((entry) => entry.renderTime || entry.loadTime))),
-        splashStart: at(performance.getEntriesByName('splash-start')[0]?.startTime),
-        splashEnd: at(performance.getEntriesByName('splash-end')[0]?.startTime),
-      });
-    });
-    observer.observe({ type: 'element', buffered: true });
-  });
-}
-
-/**
  * One start of `binary` in `home`, until its tree has idled three seconds after ready.
- * @param {{ binary: string, origin: string, name: string, count: number }} kind @param {string} home @param {string} display
+ * @param {import('./programs.mjs').Kind} kind @param {string} home @param {string} display
  * @returns {Promise<Start>}
  */
 async function start({ binary, origin, name, count }, home, display) {
@@ -73,6 +45,7 @@ async function start({ binary, origin, name, count }, home, display) {
     const ready = /** @type {number} */ (moments.ready);
     await new Promise((resolve) => setTimeout(resolve, Math.max(0, ready + IDLE_MS - wallClock())));
     return {
+      navigation: /** @type {number} */ (since(moments.navigation)),
       firstContent: /** @type {number} */ (since(moments.firstContent)),
       ready: /** @type {number} */ (since(ready)),
       splashStart: since(moments.splashStart),
@@ -87,8 +60,6 @@ async function start({ binary, origin, name, count }, home, display) {
   }
 }
 
-const OURS = { binary: programBinary, origin: 'tobrenn://app/', name: 'landing-flag', count: LANDING_FLAGS };
-const BARE = { binary: bareWindow, origin: 'bare://page/', name: 'bare-ready', count: 1 };
 
 /** @type {Record<'cold' | 'warm', { ours: Start[], bare: Start[] }>} */
 const results = { cold: { ours: [], bare: [] }, warm: { ours: [], bare: [] } };
@@ -105,7 +76,7 @@ try {
           results[warmth][label].push(figures);
           const splash = figures.splashEnd === undefined ? '' : `, splash ${figures.splashStart?.toFixed(0)}–${figures.splashEnd.toFixed(0)} ms`;
           console.log(
-            `pair ${pair} ${label} ${warmth}: first content ${figures.firstContent.toFixed(0)} ms, ready ${figures.ready.toFixed(0)} ms${splash}, ` +
+            `pair ${pair} ${label} ${warmth}: navigation ${figures.navigation.toFixed(0)} ms, first content ${figures.firstContent.toFixed(0)} ms, ready ${figures.ready.toFixed(0)} ms${splash}, ` +
               `PSS ${figures.pssMiB.toFixed(1)} MiB`,
           );
         }
@@ -125,6 +96,7 @@ for (const warmth of /** @type {const} */ (['cold', 'warm'])) {
   const { ours, bare } = results[warmth];
   const of = (/** @type {Start[]} */ starts, /** @type {(start: Start) => number} */ pick) => median(starts.map(pick));
   const figures = {
+    navigation: [of(ours, (s) => s.navigation), of(bare, (s) => s.navigation)],
     firstContent: [of(ours, (s) => s.firstContent), of(bare, (s) => s.firstContent)],
     ready: of(ours, (s) => s.ready),
     splashStart: of(ours, (s) => /** @type {number} */ (s.splashStart)),
@@ -133,7 +105,7 @@ for (const warmth of /** @type {const} */ (['cold', 'warm'])) {
     pss: [of(ours, (s) => s.pssMiB), of(bare, (s) => s.pssMiB)],
   };
   console.log(
-    `\n${warmth}, medians of ${PAIRS}: first content ${figures.firstContent[0].toFixed(0)} ms (bare ${figures.firstContent[1].toFixed(0)} ms); ` +
+    `\n${warmth}, medians of ${PAIRS}: navigation ${figures.navigation[0].toFixed(0)} ms (bare ${figures.navigation[1].toFixed(0)} ms); first content ${figures.firstContent[0].toFixed(0)} ms (bare ${figures.firstContent[1].toFixed(0)} ms); ` +
       `splash ${figures.splashStart.toFixed(0)}–${figures.splashEnd.toFixed(0)} ms; landing ready ${figures.ready.toFixed(0)} ms ` +
       `(bare page ready ${figures.bareReady.toFixed(0)} ms); PSS ${figures.pss[0].toFixed(1)} MiB (bare ${figures.pss[1].toFixed(1)} MiB)`,
   );
