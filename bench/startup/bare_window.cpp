@@ -63,7 +63,8 @@ int main(int argc, char **argv) {
         view.setPage(page);
         // Nine tenths of the primary screen, centred, as the program's window.
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        view.setGeometry(screen.width() / 20, screen.height() / 20, screen.width() * 9 / 10, screen.height() * 9 / 10);
+        view.setGeometry(screen.width() / 20, screen.height() / 20, screen.width() * 9 / 10,
+                         screen.height() * 9 / 10);
         view.setUrl(QUrl(QStringLiteral("bare://page/index.html")));
         view.show();
     }
