@@ -99,6 +99,8 @@ for (const warmth of /** @type {const} */ (['cold', 'warm'])) {
     navigation: [of(ours, (s) => s.navigation), of(bare, (s) => s.navigation)],
     firstContent: [of(ours, (s) => s.firstContent), of(bare, (s) => s.firstContent)],
     ready: of(ours, (s) => s.ready),
+    // Paired in each start: the splash's end moves with the start, and the goal is the time after it.
+    afterSplash: of(ours, (s) => s.ready - /** @type {number} */ (s.splashEnd)),
     splashStart: of(ours, (s) => /** @type {number} */ (s.splashStart)),
     splashEnd: of(ours, (s) => /** @type {number} */ (s.splashEnd)),
     bareReady: of(bare, (s) => s.ready),
@@ -106,7 +108,7 @@ for (const warmth of /** @type {const} */ (['cold', 'warm'])) {
   };
   console.log(
     `\n${warmth}, medians of ${PAIRS}: navigation ${figures.navigation[0].toFixed(0)} ms (bare ${figures.navigation[1].toFixed(0)} ms); first content ${figures.firstContent[0].toFixed(0)} ms (bare ${figures.firstContent[1].toFixed(0)} ms); ` +
-      `splash ${figures.splashStart.toFixed(0)}–${figures.splashEnd.toFixed(0)} ms; landing ready ${figures.ready.toFixed(0)} ms ` +
+      `splash ${figures.splashStart.toFixed(0)}–${figures.splashEnd.toFixed(0)} ms; landing ready ${figures.ready.toFixed(0)} ms, ${figures.afterSplash.toFixed(0)} ms after the splash ` +
       `(bare page ready ${figures.bareReady.toFixed(0)} ms); PSS ${figures.pss[0].toFixed(1)} MiB (bare ${figures.pss[1].toFixed(1)} MiB)`,
   );
   rows.push(
@@ -123,14 +125,12 @@ for (const warmth of /** @type {const} */ (['cold', 'warm'])) {
     }),
     row({
       bench: 'startup',
-      figure: `${warmth}: process start → landing page ready`,
+      figure: `${warmth}: landing page ready after the splash's end`,
       unit: 'ms',
-      ours: figures.ready,
-      baseline: figures.splashEnd,
-      baselineName: 'splash end',
-      limit: figures.splashEnd + LANDING_AFTER_SPLASH_MS,
-      goal: `splash end + ${LANDING_AFTER_SPLASH_MS} ms`,
-      note: `${note}; the splash shows from ${figures.splashStart.toFixed(0)} ms`,
+      ours: figures.afterSplash,
+      limit: LANDING_AFTER_SPLASH_MS,
+      goal: `≤ ${LANDING_AFTER_SPLASH_MS} ms`,
+      note: `${note}; from the process start, splash ${figures.splashStart.toFixed(0)}–${figures.splashEnd.toFixed(0)} ms, ready ${figures.ready.toFixed(0)} ms`,
     }),
     row({
       bench: 'startup',
