@@ -15,7 +15,7 @@ import { pssKiB } from '../lib/processes.mjs';
 import { startProgram, wallClock } from '../lib/program.mjs';
 import { BARE, OURS, timeline } from './programs.mjs';
 
-const PAIRS = Number(process.argv[2] ?? 5);
+const PAIRS = Number(process.argv[2] ?? 7);
 const IDLE_MS = 3000;
 const FIRST_CONTENT_GOAL = 1.1;
 const LANDING_AFTER_SPLASH_MS = 200;
