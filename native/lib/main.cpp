@@ -32,6 +32,7 @@ int main(int argc, char **argv) {
         QApplication::setApplicationVersion(QString::fromUtf8(tobrenn::config::kVersion));
         QApplication::setQuitOnLastWindowClosed(true);
         tobrenn::quitApplicationOnTerminationSignals();
+        tobrenn::chooseWindowRenderer();
         // The path it was started from, before an update moves the running program's file away.
         program = QApplication::applicationFilePath();
         try {

@@ -215,11 +215,13 @@ describe('the full-screen viewer', () => {
     expect([image().style.transform, image().style.transition]).toEqual(['scale(1.6) translate(40px, 20px)', 'none']);
     fireEvent.mouseLeave(image());
     fireEvent.mouseMove(image(), { clientX: 90, clientY: 90 });
-    expect([image().style.transform, image().style.transition]).toEqual(['scale(1.6) translate(40px, 20px)', 'transform 0.2s']);
+    // Released where the pointer left it: the last move does not ease after the release (it did
+    // when the move and the release came in one frame).
+    expect([image().style.transform, image().style.transition]).toEqual(['scale(1.6) translate(40px, 20px)', 'none']);
 
     fireEvent.click(control('Zoom arrière'));
     fireEvent.click(control('Zoom arrière'));
-    expect(image().style.transform).toBe('scale(1) translate(40px, 20px)');
+    expect([image().style.transform, image().style.transition]).toEqual(['scale(1) translate(40px, 20px)', 'transform 0.2s']);
     expect(enabled()).toEqual([true, false, true, true]);
     fireEvent.click(control('Réinitialiser le zoom'));
     expect(image().style.transform).toBe('scale(1) translate(0px, 0px)');

@@ -86,7 +86,7 @@ function ZoomableImage({ url, onClose }: { url: string; onClose: () => void }) {
           onMouseLeave={() => dispatch({ type: 'release' })}
           style={{
             transform: viewerTransform(state),
-            transition: state.dragStart ? 'none' : 'transform 0.2s',
+            transition: state.eased ? 'transform 0.2s' : 'none',
             cursor: state.dragStart ? 'grabbing' : state.zoom > 1 ? 'grab' : 'default',
           }}
           className="max-h-full max-w-full select-none object-contain"

@@ -13,6 +13,12 @@ export interface ViewerState {
   readonly offset: Point;
   /** the pointer position minus the offset when the drag began; null while no drag is under way */
   readonly dragStart: Point | null;
+  /**
+   * Whether the last change eases into place (zoom, reset) rather than follows the pointer (a
+   * drag): a released drag leaves the picture where the pointer left it, even when the last move
+   * and the release come in one frame.
+   */
+  readonly eased: boolean;
 }
 
 export type ViewerAction =
@@ -31,13 +37,13 @@ const WHEEL_STEP = 0.1;
 
 const ORIGIN: Point = { x: 0, y: 0 };
 
-export const INITIAL_VIEWER_STATE: ViewerState = { zoom: MIN_ZOOM, offset: ORIGIN, dragStart: null };
+export const INITIAL_VIEWER_STATE: ViewerState = { zoom: MIN_ZOOM, offset: ORIGIN, dragStart: null, eased: true };
 
 // Every step is a tenth: rounding keeps ten wheel steps up and ten down at exactly 1, where the
 // zoom-out and reset buttons are disabled, instead of at 1.0000000000000002.
 function zoomedBy(state: ViewerState, step: number): ViewerState {
   const zoom = Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, Math.round((state.zoom + step) * 10) / 10));
-  return zoom === state.zoom ? state : { ...state, zoom };
+  return zoom === state.zoom ? state : { ...state, zoom, eased: true };
 }
 
 export function viewerReducer(state: ViewerState, action: ViewerAction): ViewerState {
@@ -54,7 +60,7 @@ export function viewerReducer(state: ViewerState, action: ViewerAction): ViewerS
       return zoomedBy(state, action.deltaY < 0 ? WHEEL_STEP : -WHEEL_STEP);
     case 'press':
       if (state.zoom <= MIN_ZOOM) return state;
-      return { ...state, dragStart: { x: action.pointer.x - state.offset.x, y: action.pointer.y - state.offset.y } };
+      return { ...state, dragStart: { x: action.pointer.x - state.offset.x, y: action.pointer.y - state.offset.y }, eased: false };
     case 'move':
       if (!state.dragStart) return state;
       return { ...state, offset: { x: action.pointer.x - state.dragStart.x, y: action.pointer.y - state.dragStart.y } };

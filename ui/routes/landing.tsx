@@ -9,6 +9,23 @@ import { openLink } from '../host/link-opener';
 import { hostSettings } from '../host/settings';
 
 const DOWNLOAD_PAGE_PATH = '/en-en/download';
+const PICTURE = '/images/1080X564.png';
+
+// The first page's pictures, fetched and decoded while the start-up splash shows, so that the
+// page is whole in its first frame. The document keeps a loaded picture for later uses of its
+// address; holding the elements keeps their decoded images too.
+const preloaded: HTMLImageElement[] = [];
+export function preloadLandingImages() {
+  if (preloaded.length > 0) return;
+  for (const address of [...BUILT_IN_LANGUAGES.map((row) => row.icon), PICTURE]) {
+    const image = new Image();
+    image.src = address;
+    image.decode().catch(() => {
+      // a picture that cannot load shows as it always would, on the page itself
+    });
+    preloaded.push(image);
+  }
+}
 
 function TopBar() {
   const { t } = useTranslation();
@@ -64,7 +81,12 @@ function LanguageChoice() {
               onClick={() => choose(row)}
               className="flex max-h-[70px] max-w-[100px] items-center justify-center overflow-hidden rounded-md border-2 border-indigo bg-white p-[3px] shadow-md transition duration-200 hover:scale-105 hover:shadow-xl focus-visible:scale-105 focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ocean"
             >
-              <img src={row.icon} alt={row.lang} className="h-[clamp(26px,5.6vh,52px)] max-w-[70px] rounded-sm object-cover" />
+              <img
+                src={row.icon}
+                alt={row.lang}
+                elementtiming="landing-flag"
+                className="h-[clamp(26px,5.6vh,52px)] max-w-[70px] rounded-sm object-cover"
+              />
             </button>
           </Tooltip>
         ))}
@@ -80,7 +102,7 @@ function PictureBand() {
   return (
     <section
       className="flex min-h-0 flex-1 flex-col items-center justify-between gap-[1.5vh] bg-cover bg-center bg-no-repeat px-6 pb-[2.5vh] pt-[3.5vh] text-center"
-      style={{ backgroundImage: "url('/images/1080X564.png')" }}
+      style={{ backgroundImage: `url('${PICTURE}')` }}
     >
       <div className="flex flex-col items-center gap-[0.8vh]" style={shadow}>
         <h2 dir="auto" className="text-[clamp(22px,5.4vh,56px)] font-extrabold leading-tight text-[#fff4b8]">

@@ -5,11 +5,10 @@ import { LanguageProvider } from '../i18n/language-provider';
 import { DownloadHistoryProvider } from '../media/download-history-provider';
 import { AudioPlayerProvider } from '../player/audio-player-provider';
 import { SermonProvider } from '../sermons/sermon-provider';
-import { AppErrorBoundary } from './error-boundary';
+import { preloadLandingImages } from '../routes/landing';
 import { createQueryClient } from './query-client';
 import { createAppRouter } from './router';
 import { SidebarProvider } from './sidebar';
-import { StartupSplash } from './startup-splash';
 import { ThemeProvider } from './theme';
 
 // The router starts resolving the current path when it is created: after the splash.
@@ -23,27 +22,29 @@ function QueryCache({ children }: { children: ReactNode }) {
   return <QueryClientProvider client={queryClient}>{children}</QueryClientProvider>;
 }
 
-// Application-wide state, from the outside in; each provider may use the ones around it.
+// What the splash can do for the first page before the interface shows.
+export function prepare() {
+  preloadLandingImages();
+}
+
+// Application-wide state, from the outside in; each provider may use the ones around it. The
+// error boundary and the start-up splash are around it (main.tsx).
 export function App() {
   return (
-    <AppErrorBoundary>
-      <StartupSplash>
-        <LanguageProvider>
-          <QueryCache>
-            <DownloadHistoryProvider>
-              <AudioPlayerProvider>
-                <ThemeProvider>
-                  <SermonProvider>
-                    <SidebarProvider>
-                      <AppRouter />
-                    </SidebarProvider>
-                  </SermonProvider>
-                </ThemeProvider>
-              </AudioPlayerProvider>
-            </DownloadHistoryProvider>
-          </QueryCache>
-        </LanguageProvider>
-      </StartupSplash>
-    </AppErrorBoundary>
+    <LanguageProvider>
+      <QueryCache>
+        <DownloadHistoryProvider>
+          <AudioPlayerProvider>
+            <ThemeProvider>
+              <SermonProvider>
+                <SidebarProvider>
+                  <AppRouter />
+                </SidebarProvider>
+              </SermonProvider>
+            </ThemeProvider>
+          </AudioPlayerProvider>
+        </DownloadHistoryProvider>
+      </QueryCache>
+    </LanguageProvider>
   );
 }
