@@ -3,6 +3,8 @@
 import 'react';
 
 declare module 'react' {
+  // An augmentation repeats the interface's own type parameter, used or not.
+  // eslint-disable-next-line @typescript-eslint/no-unused-vars
   interface HTMLAttributes<T> {
     elementtiming?: string;
   }
