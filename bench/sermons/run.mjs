@@ -38,7 +38,7 @@ function instrument(listRowSelector) {
   transport.send = (/** @type {string} */ message) => {
     const parsed = JSON.parse(message);
     if (parsed.method === 'call') {
-      const [id, command, args] = parsed.args;
+      const [, id, command, args] = parsed.args;
       bench.calls.push({ id, t: performance.now(), command, args: JSON.parse(args) });
     }
     return send(message);
@@ -47,7 +47,7 @@ function instrument(listRowSelector) {
   let receive = transport.onmessage;
   const noteAnswer = (/** @type {{ data: string }} */ message) => {
     const t = performance.now();
-    const id = /^\{"args":\[(\d+),/.exec(message.data.slice(0, 32));
+    const id = /^\{"args":\["[^"]*",(\d+),/.exec(message.data.slice(0, 80));
     if (id) bench.answers.set(Number(id[1]), t);
     // The last piece of a streamed select says so at its end.
     if (message.data.includes('\\"done\\":true')) bench.doneAt.push(t);
