@@ -2,6 +2,7 @@
 // Drives the real program under Xvfb over the DevTools protocol. Every wait is bounded and every
 // process started here is ended, also when a test fails or the test run is interrupted.
 import { execFile, spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { constants as fsConstants, readFileSync } from 'node:fs';
 import { access, mkdir, mkdtemp, readdir, readFile, readlink, realpath, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
@@ -228,8 +229,11 @@ export async function launchApp({ home, args = [], env: extraEnv = {}, display =
   const appHome = home ?? (await mkdtemp(path.join(os.tmpdir(), 'tobrenn-e2e-')));
   const port = await freePort();
 
+  // Xvfb has no GPU: through OpenGL, Mesa's llvmpipe would rasterise every frame of the window on
+  // the CPU, which took half the tests' CPU time. Qt Quick's software renderer shows the same
+  // frames of the web engine for a fraction of it (QT_QUICK_BACKEND=opengl restores the GL path).
   /** @type {NodeJS.ProcessEnv} */
-  const env = { ...process.env, ...extraEnv, HOME: appHome, DISPLAY: display, QTWEBENGINE_REMOTE_DEBUGGING: String(port) };
+  const env = { QT_QUICK_BACKEND: 'software', ...process.env, ...extraEnv, HOME: appHome, DISPLAY: display, QTWEBENGINE_REMOTE_DEBUGGING: String(port) };
   // Everything the program keeps must land under HOME.
   for (const name of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) delete env[name];
 
@@ -459,14 +463,43 @@ async function waitForDevTools(browserURL, deadline, hasExited) {
  *   free again) and removes the content; calling it again does nothing
  */
 
+/** @type {Promise<void> | undefined} */
+let mediaPortHeld;
+
+/**
+ * Only one content server of a build can hold the sample media's port, and the test files may run
+ * two at a time: the first server of a test file takes the port's lock, and the file keeps it
+ * until its process ends, so that its servers come and go on the port as they would alone. A
+ * server of another file waits meanwhile. The lock is a socket in the system's abstract
+ * namespace, named after the build folder, which goes with the process that holds it.
+ */
+function holdMediaPort() {
+  const build = path.dirname(appBinary);
+  const name = `\0tobrenn-e2e-media-port-${createHash('sha256').update(build).digest('hex').slice(0, 16)}`;
+  mediaPortHeld ??= (async () => {
+    for (;;) {
+      const taken = await new Promise((resolve, reject) => {
+        const lock = createServer();
+        lock.once('error', (error) => (/** @type {NodeJS.ErrnoException} */ (error).code === 'EADDRINUSE' ? resolve(false) : reject(error)));
+        lock.listen(name, () => resolve(true));
+        lock.unref();
+      });
+      if (taken) return;
+      await sleep(200);
+    }
+  })();
+  return mediaPortHeld;
+}
+
 /**
  * Writes the content of `languages` (locale codes), which do not ship, with the common database,
  * and serves it on the loopback as the content API does: the program downloads a language when
  * it is first opened. The same server serves the sample media at the fixed port that every
  * database of this build names, so recordings and documents of the shipped languages play too;
  * `serveContent([])` serves the media and the common database alone. The generator and the server
- * are found beside the program. Fails with the server's own words when the media port is taken
- * (another content server still running). With `updates`, a folder holding `manifest.json`, the
+ * are found beside the program. A server of another test file running at the same time is waited
+ * for (`holdMediaPort`); the start fails with the server's own words when a server that no test
+ * started holds the media port. With `updates`, a folder holding `manifest.json`, the
  * packages and their `.minisig` files, the server answers the update endpoints from it too (see
  * `updateEndpoint`).
  * @param {string[]} languages
@@ -474,6 +507,7 @@ async function waitForDevTools(browserURL, deadline, hasExited) {
  * @returns {Promise<ContentServer>}
  */
 export async function serveContent(languages, { updates } = {}) {
+  await holdMediaPort();
   const build = path.dirname(appBinary);
   const content = await mkdtemp(path.join(os.tmpdir(), 'tobrenn-content-'));
   const generate = ['--out', content, ...languages.flatMap((code) => ['--lang', code]), '--common'];

@@ -82,7 +82,17 @@ async function overflowsInHeader(page) {
 
 /** Waits until the "more" menu has closed: a press on its button meanwhile would close it again. @param {Page} page */
 async function menuClosed(page) {
-  await page.waitForFunction(() => !document.querySelector('[data-header-more-menu]'), { timeout: WAIT_MS });
+  await page.waitForFunction(() => !document.querySelector('[data-header-more-menu]'), { timeout: WAIT_MS }).catch(async (error) => {
+    // What stood in the way: the menu's state, a tooltip over it, where the focus is.
+    const state = await page.evaluate(() => ({
+      menu: document.querySelector('[data-header-more-menu]')?.getAttribute('data-state'),
+      tooltips: [...document.querySelectorAll('[role="tooltip"]')].map((tip) => tip.textContent),
+      focus: document.activeElement?.outerHTML.slice(0, 120),
+      language: document.documentElement.lang,
+      width: window.innerWidth,
+    }));
+    throw new Error(`the "more" menu stayed: ${JSON.stringify(state)}: ${error.message}`);
+  });
 }
 
 /** @param {Page} page @returns {Promise<string[]>} the routes of the links in the row */
