@@ -4,17 +4,21 @@
 // `playing` event and the extra memory of the program's whole process tree. See RESULTS.md.
 //
 //   node bench/media/run.mjs [runs]    after ./tobrenn build; TOBRENN_BIN picks another program
-import { createReadStream, linkSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createReadStream, linkSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { appBinary, launchApp, startXvfb } from '../../e2e/harness.mjs';
+import { median, row, writeRows } from '../lib/figures.mjs';
+import { findProgram, processTree, pssKiB } from '../lib/processes.mjs';
 
 /** @typedef {import('puppeteer-core').Page} Page */
 
 const RUNS = Number(process.argv[2] ?? 5);
 const SIZE = 100 * 1024 * 1024;
 const SAMPLE_MS = 20;
+const START_RATIO_GOAL = 1.2;
+const EXTRA_MEMORY_GOAL_MIB = 32;
 const FOLDER = 'Sermons/fr/fr';
 
 // Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, mono), 417 bytes and 26 ms each: a valid
@@ -51,46 +55,13 @@ function serve(file) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-/** The program's process and its descendants (the web engine's helpers), found by its HOME. @param {string} home */
-function processTree(home) {
-  const parents = new Map();
-  let root;
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(entry, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (readlinkSync(`/proc/${entry}/exe`) === appBinary && readlinkSync(`/proc/${entry}/cwd`) === home) root = entry;
-    } catch {
-      // gone, or not ours to read
-    }
-  }
-  if (!root) throw new Error('the program was not found among the processes');
-  const tree = [root];
-  for (let i = 0; i < tree.length; i++) for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
-  return tree;
-}
-
-/** Proportional set size of the tree in KiB: shared pages are counted once. @param {string[]} tree */
-function pssKiB(tree) {
-  let total = 0;
-  for (const pid of tree) {
-    try {
-      total += Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
-    } catch {
-      // a helper that ended
-    }
-  }
-  return total;
-}
-
 /**
  * Presses play on a new audio element and times the first `playing`; then seeks to the middle and
  * plays on, as a reader does, while the tree's memory is sampled; releases the element at the end.
  * @param {Page} page @param {string} home @param {string} address
  */
 async function playOnce(page, home, address) {
-  const tree = processTree(home);
+  const tree = processTree(findProgram(appBinary, home));
   await new Promise((resolve) => setTimeout(resolve, 500));
   const before = pssKiB(tree);
   let peak = before;
@@ -126,12 +97,6 @@ async function playOnce(page, home, address) {
     clearInterval(sampler);
   }
 }
-
-const median = (/** @type {number[]} */ values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 
 const home = mkdtempSync(path.join(os.tmpdir(), 'tobrenn-media-bench-'));
 const xvfb = await startXvfb();
@@ -173,11 +138,37 @@ try {
   const start = { disk: median(results.disk.map((r) => r.startMs)), http: median(results.http.map((r) => r.startMs)) };
   const extra = { disk: results.disk.map((r) => r.extraKiB / 1024), http: results.http.map((r) => r.extraKiB / 1024) };
   console.log(`${RUNS} runs of a ${SIZE / 1048576} MiB recording; medians`);
-  console.log(`play to playing: disk ${start.disk.toFixed(1)} ms, http ${start.http.toFixed(1)} ms, ratio ${(start.disk / start.http).toFixed(2)} (goal <= 1.2)`);
+  console.log(
+    `play to playing: disk ${start.disk.toFixed(1)} ms, http ${start.http.toFixed(1)} ms, ratio ${(start.disk / start.http).toFixed(2)} (goal <= ${START_RATIO_GOAL})`,
+  );
   console.log(
     `extra memory of the process tree: disk median ${median(extra.disk).toFixed(1)} MiB, worst ${Math.max(...extra.disk).toFixed(1)} MiB ` +
-      `(goal < 32 MiB); http median ${median(extra.http).toFixed(1)} MiB, worst ${Math.max(...extra.http).toFixed(1)} MiB`,
+      `(goal <= ${EXTRA_MEMORY_GOAL_MIB} MiB); http median ${median(extra.http).toFixed(1)} MiB, worst ${Math.max(...extra.http).toFixed(1)} MiB`,
   );
+  writeRows([
+    row({
+      bench: 'media',
+      figure: `play to playing, ${SIZE / 1048576} MiB recording from disk`,
+      unit: 'ms',
+      ours: start.disk,
+      baseline: start.http,
+      baselineName: 'same file over local HTTP',
+      limit: START_RATIO_GOAL * start.http,
+      goal: `${START_RATIO_GOAL} × HTTP`,
+      note: `median of ${RUNS}, in turns`,
+    }),
+    row({
+      bench: 'media',
+      figure: 'extra memory of the process tree while playing from disk',
+      unit: 'MiB',
+      ours: Math.max(...extra.disk),
+      baseline: Math.max(...extra.http),
+      baselineName: 'same file over local HTTP',
+      limit: EXTRA_MEMORY_GOAL_MIB,
+      goal: `≤ ${EXTRA_MEMORY_GOAL_MIB} MiB`,
+      note: `worst of ${RUNS}`,
+    }),
+  ]);
 } catch (error) {
   app.printLog('media bench');
   throw error;

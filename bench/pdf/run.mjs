@@ -7,65 +7,37 @@
 //   node bench/pdf/run.mjs [runs]    after ./tobrenn build; TOBRENN_BIN and CONTENTGEN pick
 //                                    another program or generator
 import { execFileSync } from 'node:child_process';
-import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { APP_ORIGIN, click, launchApp, startXvfb, waitFor } from '../../e2e/harness.mjs';
 import { pickLanguage, READER, waitForSermon } from '../../e2e/reader.mjs';
+import { recordBridge } from '../lib/bridge.mjs';
+import { generateLargeCorpus, installCorpus } from '../lib/corpus.mjs';
+import { median, row, writeRows } from '../lib/figures.mjs';
+import { query } from '../lib/sqlite.mjs';
 
 /** @typedef {import('puppeteer-core').Page} Page */
 /** @typedef {{ pressedAt: number, calledAt: number, answeredAt: number, htmlLength: number, image: boolean }} Export */
 
-const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
-const contentgen = process.env.CONTENTGEN ?? path.join(repoRoot, 'build', 'tools', 'contentgen', 'contentgen');
 const RUNS = Number(process.argv[2] ?? 7);
 const GOAL_MS = 2000;
 const WAIT_MS = 60_000;
 const PDF_BUTTON = `${READER} header [data-pdf-button]`;
 
-// Runs in every new document before the page's scripts: notes, with the page's clock, each press
-// of the printer button, each render_pdf call and the host's answer to it.
-function instrument(/** @type {string} */ buttonSelector) {
-  const transport = /** @type {any} */ (window).qt.webChannelTransport;
-  /** @type {{ exports: any[], current: any }} */
-  const bench = { exports: [], current: null };
+// Runs in every new document before the page's scripts: notes each press of the printer button
+// by the page's clock.
+function notePresses(/** @type {string} */ buttonSelector) {
+  /** @type {number[]} */
+  const presses = [];
   document.addEventListener(
     'click',
     (event) => {
-      if (!(event.target instanceof Element) || !event.target.closest(buttonSelector)) return;
-      bench.current = { pressedAt: performance.now() };
-      bench.exports.push(bench.current);
+      if (event.target instanceof Element && event.target.closest(buttonSelector)) presses.push(performance.now());
     },
     true,
   );
-  const send = transport.send.bind(transport);
-  transport.send = (/** @type {string} */ message) => {
-    const { method, args } = JSON.parse(message);
-    if (method === 'call' && args?.[2] === 'render_pdf' && bench.current) {
-      const { html } = JSON.parse(args[3]);
-      Object.assign(bench.current, { calledAt: performance.now(), id: args[1], htmlLength: html.length, image: html.includes('<img ') });
-    }
-    return send(message);
-  };
-  // The web channel sets its handler after this script: keep ours in front of whatever it sets.
-  let receive = transport.onmessage;
-  const noteAnswer = (/** @type {{ data: string }} */ message) => {
-    const current = bench.current;
-    if (current?.id !== undefined && current.answeredAt === undefined) {
-      const { args } = JSON.parse(message.data);
-      if (Array.isArray(args) && args[1] === current.id && typeof args[2] === 'boolean') current.answeredAt = performance.now();
-    }
-    return receive?.call(transport, message);
-  };
-  Object.defineProperty(transport, 'onmessage', {
-    get: () => noteAnswer,
-    set: (handler) => {
-      receive = handler;
-    },
-    configurable: true,
-  });
-  Object.defineProperty(window, '__bench', { value: bench });
+  Object.defineProperty(window, '__presses', { value: presses });
 }
 
 /** Shows sermon `number` through the list panel's number box, its image (if any) decoded. @param {Page} page @param {number} number */
@@ -78,13 +50,20 @@ async function openSermon(page, number) {
   await waitFor(page, PDF_BUTTON, WAIT_MS);
 }
 
-/** One press of the printer, until the host answered and the button is ready again. @param {Page} page */
+/**
+ * One press of the printer, until the host answered its render_pdf and the button is ready again.
+ * @param {Page} page @returns {Promise<Export>}
+ */
 async function timeExport(page) {
   await click(page, PDF_BUTTON);
   const handle = await page.waitForFunction(
     (button) => {
-      const current = /** @type {any} */ (window).__bench.current;
-      return current?.answeredAt !== undefined && document.querySelector(`${button}:not([aria-busy])`) ? current : null;
+      const pressedAt = /** @type {any} */ (window).__presses.at(-1);
+      const { calls, answers } = /** @type {import('../lib/bridge.mjs').BridgeNotes} */ (/** @type {any} */ (window).__bridgeNotes);
+      const call = calls.findLast((c) => c.command === 'render_pdf' && c.t >= pressedAt);
+      if (!call || !answers.has(call.id) || !document.querySelector(`${button}:not([aria-busy])`)) return null;
+      const html = String(call.args.html);
+      return { pressedAt, calledAt: call.t, answeredAt: answers.get(call.id), htmlLength: html.length, image: html.includes('<img ') };
     },
     { polling: 50, timeout: WAIT_MS },
     PDF_BUTTON,
@@ -92,37 +71,31 @@ async function timeExport(page) {
   return /** @type {Export} */ (await handle.jsonValue());
 }
 
-/** @param {number[]} values */
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fixed = (/** @type {number} */ ms) => ms.toFixed(0).padStart(6);
 
 async function main() {
   const work = mkdtempSync(path.join(os.tmpdir(), 'tobrenn-bench-pdf-'));
   const xvfb = await startXvfb();
   try {
-    execFileSync(contentgen, ['--out', path.join(work, 'content'), '--large', 'fr-fr'], { stdio: 'ignore' });
-    const corpus = path.join(work, 'content', 'fr', 'zefira_fr.db');
-    const query = (/** @type {string} */ sql) => execFileSync('sqlite3', [corpus, sql], { encoding: 'utf8' }).trim();
+    const corpus = generateLargeCorpus(path.join(work, 'content'));
     // The longest sermon, and the longest of those with an image, whose encoding the page does too.
     const longest = (/** @type {string} */ condition) => {
       const [number, verses] = query(
+        corpus,
         `SELECT s.number, count(*) FROM sermons s JOIN verses v ON v.sermon_id = s.id WHERE s.is_active = 1 AND ${condition} GROUP BY s.id ORDER BY count(*) DESC, s.number LIMIT 1`,
       )
         .split('|')
         .map(Number);
-      return { number: Number(number), verses: Number(verses), chapter: query(`SELECT chapter FROM sermons WHERE number = ${number} AND is_active = 1`) };
+      return { number, verses, chapter: query(corpus, `SELECT chapter FROM sermons WHERE number = ${number} AND is_active = 1`) };
     };
     const sermons = [
       { ...longest('1'), label: 'longest sermon' },
       { ...longest("coalesce(s.cover, '') <> ''"), label: 'longest with an image' },
     ];
 
-    // The first start provisions the shipped French database; the large one then takes its place.
     const home = path.join(work, 'home');
     mkdirSync(home);
-    const first = await launchApp({ home, display: xvfb.display });
-    await first.stop();
-    copyFileSync(corpus, path.join(home, '.local/share/com.prophettobrenn.org/fr/zefira_fr.db'));
+    await installCorpus({ home, display: xvfb.display, corpus });
 
     // The opener does nothing: no viewer opens the file between runs.
     const bin = path.join(work, 'bin');
@@ -133,9 +106,12 @@ async function main() {
     const app = await launchApp({ home, display: xvfb.display, env: { PATH: `${bin}:${process.env.PATH}` } });
     try {
       const { page } = app;
-      await page.evaluateOnNewDocument(instrument, PDF_BUTTON);
+      await page.evaluateOnNewDocument(recordBridge);
+      await page.evaluateOnNewDocument(notePresses, PDF_BUTTON);
       await page.goto(`${APP_ORIGIN}landing`);
       await pickLanguage(page, 'fr-fr');
+      /** @type {import('../lib/figures.mjs').Row[]} */
+      const rows = [];
       for (const sermon of sermons) {
         await openSermon(page, sermon.number);
         const file = path.join(home, 'Downloads/Alvectobrenn/Sermons/fr/fr/pdf', `${sermon.chapter}-fr-fr.pdf`);
@@ -159,7 +135,19 @@ async function main() {
           console.log(`${name.padEnd(22)}${fixed(Math.min(...times[key]))}  ${fixed(median(times[key]))}  ${fixed(Math.max(...times[key]))}`);
         }
         console.log(`goal, median under ${GOAL_MS} ms: ${median(times.total) < GOAL_MS ? 'met' : 'missed'}`);
+        rows.push(
+          row({
+            bench: 'pdf',
+            figure: `${sermon.label} (${sermon.verses} verses): press to file`,
+            unit: 'ms',
+            ours: median(times.total),
+            limit: GOAL_MS,
+            goal: `≤ ${GOAL_MS} ms`,
+            note: `median of ${RUNS}; page ${median(times.page).toFixed(0)} ms, host ${median(times.host).toFixed(0)} ms`,
+          }),
+        );
       }
+      writeRows(rows);
     } finally {
       await app.stop();
     }
