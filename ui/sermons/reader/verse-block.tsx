@@ -1,5 +1,4 @@
 import { memo, useLayoutEffect, useRef } from 'react';
-import { cn } from '../../components/cn';
 import type { Citation } from './citations';
 import { CitationChips } from './citation-chips';
 import { markedVerseNodes } from './verse-html';
@@ -38,6 +37,12 @@ function estimatedHeight(verse: Verse, fontSize: number): string {
   return `auto calc(${(lines + extras) * 1.625}em + 1rem)`;
 }
 
+// Written out rather than merged by cn(): nothing in them overrides anything, and merging took
+// longer than the rest of a verse.
+const VERSE_CLASS =
+  'rounded-lg px-3 py-2 leading-relaxed transition-colors duration-300 [content-visibility:auto] group-data-[verses-laid-out]/verses:[content-visibility:visible]';
+const HIGHLIGHTED_CLASS = 'bg-indigo text-white dark:bg-yellow-300 dark:text-black';
+
 // Memoised: a search or a new chosen verse re-renders only the verses whose marks or highlight
 // change, so even the longest sermon stays whole on the page. Off screen, a verse is neither
 // styled nor laid out until it comes near the view or the in-page find reaches it.
@@ -48,10 +53,7 @@ export const VerseBlock = memo(function VerseBlock({ verse, content, fontSize, h
       data-verse-number={verse.number}
       aria-current={highlighted ? 'true' : undefined}
       style={{ fontSize, containIntrinsicSize: estimatedHeight(verse, fontSize) }}
-      className={cn(
-        'rounded-lg px-3 py-2 leading-relaxed transition-colors duration-300 [content-visibility:auto] group-data-[verses-laid-out]/verses:[content-visibility:visible]',
-        highlighted && 'bg-indigo text-white dark:bg-yellow-300 dark:text-black',
-      )}
+      className={highlighted ? `${VERSE_CLASS} ${HIGHLIGHTED_CLASS}` : VERSE_CLASS}
     >
       {/* Each block takes the direction of its own text: an Arabic verse reads from the right,
           its number before it and its full stop at its end. */}
