@@ -6,6 +6,9 @@ import type { SermonRecord } from '../sermon-record';
 
 // A row with a two-line title, a one-line subtitle and the media buttons; rows are measured once shown.
 const ROW_ESTIMATE_PX = 112;
+// Rows made beyond each edge of the view: a row costs as much as its buttons, and a few are
+// enough ahead of the scroll.
+const OVERSCAN_ROWS = 3;
 
 // The buttons (and the dialogs they open, portalled but still inside the row for React's events)
 // act on their own: a click or a key there does not choose the row.
@@ -65,7 +68,7 @@ export function SermonRows({ sermons, selectedNumber, label, onActivate }: Sermo
       items={sermons}
       label={label}
       estimateSize={ROW_ESTIMATE_PX}
-      overscan={6}
+      overscan={OVERSCAN_ROWS}
       itemKey={(sermon) => sermon.id}
       selectedIndex={selectedIndex}
       onActivate={onActivate}

@@ -114,8 +114,8 @@ export function VerseLinksRow({ links, sermonId }: VerseLinksRowProps) {
           {percent}%
         </span>
       )}
-      {/* Translated only when it shows: a sermon has many rows of links, each a call of its own. */}
-      <ConfirmDialog open={offline} onOpenChange={setOffline} message={offline ? t('alert.cannot_download') : ''} />
+      {/* Made only while open: a sermon has many rows of links. */}
+      {offline && <ConfirmDialog open onOpenChange={setOffline} message={t('alert.cannot_download')} />}
     </div>
   );
 }
