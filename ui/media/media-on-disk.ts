@@ -4,6 +4,8 @@ import { mediaFolderNames, mediaPlace, type MediaType } from './media-layout';
 import { slugifyFileName } from './slugify-file-name';
 
 const ON_DISK = 'media-on-disk';
+// A listing serves the rows that come into view meanwhile; one shown later looks again.
+const LISTING_FRESH_MS = 5_000;
 
 /**
  * Whether an item's recording is downloaded. The items of one folder share one listing of it: a
@@ -16,6 +18,7 @@ export function useMediaOnDisk(code: string, type: MediaType, title: string, ext
   const { data } = useQuery({
     queryKey: [ON_DISK, place.folder],
     queryFn: () => mediaFolderNames(place.folder),
+    staleTime: LISTING_FRESH_MS,
     select: (names) => names.has(place.path.slice(place.folder.length + 1)),
   });
   return data ?? false;
