@@ -60,6 +60,8 @@ interface SermonRowsProps {
   readonly onActivate: (sermon: SermonRecord) => void;
 }
 
+const sermonId = (sermon: SermonRecord) => sermon.id;
+
 // The chosen sermon stays in sight: after a reload, an order change or a jump from the reader.
 export function SermonRows({ sermons, selectedNumber, label, onActivate }: SermonRowsProps) {
   const selectedIndex = sermons.findIndex((sermon) => String(sermon.number) === selectedNumber);
@@ -69,7 +71,7 @@ export function SermonRows({ sermons, selectedNumber, label, onActivate }: Sermo
       label={label}
       estimateSize={ROW_ESTIMATE_PX}
       overscan={OVERSCAN_ROWS}
-      itemKey={(sermon) => sermon.id}
+      itemKey={sermonId}
       selectedIndex={selectedIndex}
       onActivate={onActivate}
       className="px-2 pb-2"
