@@ -2,6 +2,10 @@
 /** @type {import('tailwindcss').Config} */
 export default {
   darkMode: 'class',
+  // Tailwind's defaults for its composed utilities (transforms, rings, shadows, filters) go only
+  // to the elements whose classes use them, not to every element: fifty custom properties set
+  // on each element made every style recalculation of the page about three times as long.
+  experimental: { optimizeUniversalDefaults: true },
   content: { relative: true, files: ['./index.html', './**/*.{ts,tsx}'] },
   theme: {
     extend: {

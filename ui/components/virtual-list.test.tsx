@@ -1,5 +1,5 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { giveElementsSize } from '../testing/test-app';
+import { endScrolling, giveElementsSize, scrollLikeABrowser as scrollWithHeight } from '../testing/test-app';
 import { VirtualList } from './virtual-list';
 
 // A 600 px view over rows of 80 px: seven rows a page, the last one kept in sight.
@@ -37,16 +37,9 @@ const activeRow = () => {
   return id === null ? null : Number(id.slice(id.lastIndexOf('-') + 1));
 };
 
-// jsdom lays out and scrolls nothing: the box gets the list's height, and a scroll that moves it
-// at once and reports it afterwards, as a browser does.
-function scrollLikeABrowser() {
-  vi.spyOn(HTMLElement.prototype, 'scrollHeight', 'get').mockReturnValue(1000 * 80);
-  Element.prototype.scrollTo = function (this: Element, options?: ScrollToOptions | number) {
-    this.scrollTop = (options as ScrollToOptions).top ?? 0;
-    queueMicrotask(() => this.dispatchEvent(new Event('scroll')));
-  };
-}
-afterEach(() => delete (Element.prototype as Partial<Element>).scrollTo);
+// jsdom lays out and scrolls nothing: the box gets the list's height.
+const scrollLikeABrowser = () => scrollWithHeight(1000 * 80);
+afterEach(endScrolling);
 const press = (...keys: string[]) => keys.forEach((key) => fireEvent.keyDown(listbox(), { key }));
 
 describe('VirtualList', () => {

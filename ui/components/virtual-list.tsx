@@ -1,5 +1,5 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { useEffect, useId, useRef, useState, type HTMLAttributes, type KeyboardEvent, type ReactNode } from 'react';
+import { useCallback, useEffect, useId, useRef, useState, type HTMLAttributes, type KeyboardEvent, type ReactNode } from 'react';
 import { cn } from './cn';
 
 interface VirtualListProps<T> extends Omit<HTMLAttributes<HTMLDivElement>, 'children'> {
@@ -10,7 +10,12 @@ interface VirtualListProps<T> extends Omit<HTMLAttributes<HTMLDivElement>, 'chil
   readonly estimateSize: number;
   /** rows kept in the document beyond each edge of the view */
   readonly overscan: number;
-  readonly itemKey: (item: T) => string | number;
+  /**
+   * What keeps a row's measured height when the rows change; by default its place, for a list that
+   * only grows at its end. Give a function that lives as long as the list: a new one makes the list
+   * work out the place of every row again.
+   */
+  readonly itemKey?: (item: T) => string | number;
   /** the chosen row: marked selected and brought into view whenever it changes; -1 for none */
   readonly selectedIndex?: number;
   /** a row was chosen, by a click, Enter or Space */
@@ -46,14 +51,21 @@ export function VirtualList<T>({
   const scrollRef = useRef<HTMLDivElement>(null);
   const optionId = useId();
   const [active, setActive] = useState(-1);
+  // The virtualizer works out the place of every row again whenever its key function changes:
+  // on each render with an inline one, which cost a keystroke tens of milliseconds in a list of
+  // 165,000 hits.
+  const getItemKey = useCallback(
+    (index: number) => {
+      const item = items[index];
+      return item === undefined || !itemKey ? index : itemKey(item);
+    },
+    [items, itemKey],
+  );
   const virtualizer = useVirtualizer({
     count: items.length,
     getScrollElement: () => scrollRef.current,
     estimateSize: () => estimateSize,
-    getItemKey: (index) => {
-      const item = items[index];
-      return item === undefined ? index : itemKey(item);
-    },
+    getItemKey,
     overscan,
   });
 

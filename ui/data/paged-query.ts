@@ -88,13 +88,13 @@ export async function pagedQuery<T = Row>(
   const page = positiveInteger(params.page ?? params.current_page, 1);
 
   const db = await openDatabase(code, isCommon);
-  const [counted] = await selectRows<{ total: number }>(db, count, values);
-  const total = counted?.total ?? 0;
-  try {
-    const data = await selectRows<T>(db, statement, [...values, perPage, (page - 1) * perPage]);
-    return { data, pagination: pagination(total, perPage, page) };
-  } catch (error) {
+  // Both asked at once, the count first: the host runs them one after the other without waiting
+  // for the page in between.
+  const counting = selectRows<{ total: number }>(db, count, values);
+  const rows = selectRows<T>(db, statement, [...values, perPage, (page - 1) * perPage]).catch((error: unknown) => {
     console.error('Error executing query:', error);
     throw error;
-  }
+  });
+  const [[counted], data] = await Promise.all([counting, rows]);
+  return { data, pagination: pagination(counted?.total ?? 0, perPage, page) };
 }

@@ -65,13 +65,14 @@ describe('streamRows', () => {
   it.each([
     ['the consumer stops', (_: AbortController, stream: AsyncGenerator<Id[]>) => stream.return(undefined), 'ended'],
     ['the signal fires', (controller: AbortController, stream: AsyncGenerator<Id[]>) => (controller.abort('changed'), stream.next()), 'changed'],
-  ])('closes the stream at once when %s', async (_, stop, outcome) => {
+  ])('closes the stream at once when %s, leaving the chunk on its way unread', async (_, stop, outcome) => {
     await startHost();
     const controller = new AbortController();
     const stream = streamRows<Id>(db, VERSE_IDS, [], controller.signal);
     expect((await stream.next()).value).toHaveLength(200);
     expect(await stop(controller, stream).then(() => 'ended', (reason: unknown) => reason)).toBe(outcome);
-    expect(streamCalls()).toEqual([['open', 'A'], ['next', 'A', 200], ['close', 'A']]);
+    // The next chunk was asked for while the first one was handled.
+    expect(streamCalls()).toEqual([['open', 'A'], ['next', 'A', 200], ['next', 'A', 5000], ['close', 'A']]);
     const id = openedStream();
     await expect(invoke('sql|stream_next', { stream: id, rows: 1 })).rejects.toBe(`stream ${id} is not open`);
   });

@@ -1,8 +1,9 @@
 import { invoke } from '../host/bridge';
 import type { DatabaseHandle, Row, SqlValue } from './sql';
 
-// The first chunk is small so that the first rows show at once; the later ones are large enough
-// to keep the round trips few, and small enough to keep each answer light for the host.
+// The first chunk is small so that the first rows show at once. The later ones are a trade: each
+// costs the page about two parses of its bytes in one task (the web channel's message, then the
+// answer in it), which a keystroke waits behind, while each pull has a fixed cost of its own.
 export const FIRST_CHUNK_ROWS = 200;
 export const LATER_CHUNK_ROWS = 5_000;
 
@@ -16,20 +17,37 @@ interface StreamChunk<T> {
 const documentTag = Math.round(performance.timeOrigin * 1000).toString(36);
 let streamsOpened = 0;
 
+/** A stream id of its own, for a command that opens a stream. */
+export function newStreamId(): string {
+  streamsOpened += 1;
+  return `rows-${documentTag}-${streamsOpened}`;
+}
+
 /**
- * The rows of a stream the host has opened, in chunks pulled one after the other. Only non-empty
- * chunks are yielded. The host's statement is closed as soon as the consumer stops early, the
- * signal fires or a call fails; it closes itself once it has run out of rows.
+ * The rows of a stream the host holds open, pulled in chunks. Only non-empty chunks are yielded.
+ * While the consumer handles a chunk, the host already reads the next one. The stream is closed as
+ * soon as the consumer stops early, the signal fires or a pull fails; it closes itself in the host
+ * once it has run out of rows.
  */
 export async function* pullRows<T = Row>(stream: string, signal?: AbortSignal): AsyncGenerator<T[], void, undefined> {
+  const pull = (rows: number) => {
+    const chunk = invoke<StreamChunk<T>>('sql|stream_next', { stream, rows });
+    // Awaited below, unless the reading stops first: its failure is then of no interest.
+    chunk.catch(() => undefined);
+    return chunk;
+  };
   let open = true;
   try {
-    for (let rows = FIRST_CHUNK_ROWS; ; rows = LATER_CHUNK_ROWS) {
+    signal?.throwIfAborted();
+    let next = pull(FIRST_CHUNK_ROWS);
+    for (;;) {
+      const chunk = await next;
+      // A chunk that arrives after the signal fired is not handed on.
       signal?.throwIfAborted();
-      const chunk = await invoke<StreamChunk<T>>('sql|stream_next', { stream, rows });
       open = !chunk.done;
+      if (open) next = pull(LATER_CHUNK_ROWS);
       if (chunk.rows.length > 0) yield chunk.rows;
-      if (chunk.done) return;
+      if (!open) return;
     }
   } finally {
     if (open) await invoke<boolean>('sql|stream_close', { stream });
@@ -42,8 +60,7 @@ export async function* streamOpenedBy<T = Row>(
   signal?: AbortSignal,
 ): AsyncGenerator<T[], void, undefined> {
   signal?.throwIfAborted();
-  streamsOpened += 1;
-  const stream = `rows-${documentTag}-${streamsOpened}`;
+  const stream = newStreamId();
   await open(stream);
   yield* pullRows<T>(stream, signal);
 }

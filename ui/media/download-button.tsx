@@ -80,15 +80,18 @@ export function DownloadButton({ item, downloaded, className, tabIndex }: Downlo
       >
         <Download className="size-5" />
       </IconButton>
-      <DownloadProgressDialog
-        open={dialogOpen}
-        onOpenChange={setDialogOpen}
-        title={t('download.waiting_for_downloaded_audio')}
-        progress={progress}
-        cancel
-        stopDownloading={stop}
-      />
-      <ConfirmDialog open={offline} onOpenChange={setOffline} message={t('alert.cannot_download')} />
+      {/* Made only while open: every row of a list has this button. */}
+      {dialogOpen && (
+        <DownloadProgressDialog
+          open
+          onOpenChange={setDialogOpen}
+          title={t('download.waiting_for_downloaded_audio')}
+          progress={progress}
+          cancel
+          stopDownloading={stop}
+        />
+      )}
+      {offline && <ConfirmDialog open onOpenChange={setOffline} message={t('alert.cannot_download')} />}
     </>
   );
 }

@@ -78,6 +78,12 @@ export async function readDownloadedMedia(code: string, type: MediaType, name: s
   return mediaAddress(place.path);
 }
 
+/** The names of what a folder of the media tree holds; none when it does not exist (yet). */
+export async function mediaFolderNames(folder: string): Promise<ReadonlySet<string>> {
+  const entries = await invoke<{ readonly name: string }[]>('fs|read_dir', { path: folder, baseDir: DOWNLOADS }).catch(() => []);
+  return new Set(entries.map((entry) => entry.name));
+}
+
 export function downloadsFolder(): Promise<string> {
   return invoke<string>('path|resolve_directory', { directory: DOWNLOADS });
 }

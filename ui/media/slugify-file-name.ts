@@ -48,5 +48,17 @@ export interface FileNameOptions {
  * Media files keep the defaults ("_", letter case kept).
  */
 export function slugifyFileName(text: string, { separator = '_', lowercase = false }: FileNameOptions = {}): string {
-  return fileNameForm(text, separator, lowercase) || fileNameForm(base64OfUtf8(text), separator, lowercase);
+  const key = `${separator}\n${String(lowercase)}\n${text}`;
+  let name = fileNames.get(key);
+  if (name === undefined) {
+    name = fileNameForm(text, separator, lowercase) || fileNameForm(base64OfUtf8(text), separator, lowercase);
+    if (fileNames.size >= REMEMBERED_NAMES) fileNames.clear();
+    fileNames.set(key, name);
+  }
+  return name;
 }
+
+// The names worked out lately: every row of a list that scrolls back into view asks again, and
+// the tables take long to go through.
+const REMEMBERED_NAMES = 2_000;
+const fileNames = new Map<string, string>();

@@ -18,14 +18,29 @@ interface ConfirmDialogProps {
 // Backspace and Space dismiss the question like Escape does.
 const DISMISS_KEYS = new Set(['Backspace', ' ']);
 
-export function ConfirmDialog({ open, onOpenChange, message, closeOnly = true, onConfirm, title }: ConfirmDialogProps) {
-  const { t } = useTranslation();
-  const close = () => onOpenChange(false);
+export function ConfirmDialog({ open, onOpenChange, ...content }: ConfirmDialogProps) {
   const onKeyDown = (event: KeyboardEvent) => {
     if (!DISMISS_KEYS.has(event.key)) return;
     event.preventDefault();
-    close();
+    onOpenChange(false);
   };
+  return (
+    <DialogBox open={open} onOpenChange={onOpenChange} onKeyDown={onKeyDown} data-confirm-dialog>
+      <ConfirmContent {...content} close={() => onOpenChange(false)} />
+    </DialogBox>
+  );
+}
+
+// Made only while the dialog is open: a closed one sits in every download button and verse link,
+// and sanitising its message on each of their renders cost more than the rest of them.
+function ConfirmContent({
+  message,
+  closeOnly = true,
+  onConfirm,
+  title,
+  close,
+}: Omit<ConfirmDialogProps, 'open' | 'onOpenChange'> & { readonly close: () => void }) {
+  const { t } = useTranslation();
   const body = (
     <div
       dir="auto"
@@ -36,7 +51,7 @@ export function ConfirmDialog({ open, onOpenChange, message, closeOnly = true, o
   );
 
   return (
-    <DialogBox open={open} onOpenChange={onOpenChange} onKeyDown={onKeyDown} data-confirm-dialog>
+    <>
       {title ? (
         <>
           <DialogTitle dir="auto" className="text-lg font-semibold text-indigo dark:text-white">
@@ -66,6 +81,6 @@ export function ConfirmDialog({ open, onOpenChange, message, closeOnly = true, o
           </>
         )}
       </div>
-    </DialogBox>
+    </>
   );
 }

@@ -34,6 +34,23 @@ export function giveElementsSize(viewport = 600, row = 80) {
   vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockReturnValue(row);
 }
 
+/**
+ * jsdom scrolls nothing: a scroll box as high as `contentHeight` whose scrollTo moves it at once
+ * and reports it afterwards, as a browser does. Undone by `vi.restoreAllMocks()` and
+ * `endScrolling()`.
+ */
+export function scrollLikeABrowser(contentHeight: number) {
+  vi.spyOn(HTMLElement.prototype, 'scrollHeight', 'get').mockReturnValue(contentHeight);
+  Element.prototype.scrollTo = function (this: Element, options?: ScrollToOptions | number) {
+    this.scrollTop = (options as ScrollToOptions).top ?? 0;
+    queueMicrotask(() => this.dispatchEvent(new Event('scroll')));
+  };
+}
+
+export function endScrolling() {
+  delete (Element.prototype as Partial<Element>).scrollTo;
+}
+
 export function renderInApp(ui: ReactElement): TestApp {
   localStorage.setItem('defauttLangue', JSON.stringify({ name: 'Français', lang: 'fr-fr', tr: 'fr' }));
   const client = createQueryClient();

@@ -4,7 +4,7 @@ import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-libra
 import { stubContentApi } from '../../testing/content-api-stub';
 import { installFakeHost, type FakeHost } from '../../testing/fake-host';
 import { SermonListPanel } from './sermon-list-panel';
-import { giveElementsSize, renderInApp, resetApp } from '../../testing/test-app';
+import { endScrolling, giveElementsSize, renderInApp, resetApp, scrollLikeABrowser } from '../../testing/test-app';
 
 // The generated French database: 64 active sermons (1 to 64), sermon 17 without verse 1.
 let host: FakeHost;
@@ -19,6 +19,7 @@ afterEach(() => {
   vi.useRealTimers();
   host.dispose();
   vi.restoreAllMocks();
+  endScrolling();
   resetApp();
 });
 
@@ -75,7 +76,8 @@ describe('SermonListPanel', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
-  it('hands typed numbers to the reader after a 300 ms pause, without reloading the list', async () => {
+  it('hands typed numbers to the reader after a 300 ms pause, without reloading the list, whose chosen row comes into view', async () => {
+    scrollLikeABrowser(64 * 80);
     const app = await renderPanel();
     vi.useFakeTimers();
     fireEvent.change(numberBox(), { target: { value: '12' } });

@@ -6,6 +6,9 @@ import type { SermonRecord } from '../sermon-record';
 
 // A row with a two-line title, a one-line subtitle and the media buttons; rows are measured once shown.
 const ROW_ESTIMATE_PX = 112;
+// Rows made beyond each edge of the view: a row costs as much as its buttons, and a few are
+// enough ahead of the scroll.
+const OVERSCAN_ROWS = 3;
 
 // The buttons (and the dialogs they open, portalled but still inside the row for React's events)
 // act on their own: a click or a key there does not choose the row.
@@ -57,6 +60,8 @@ interface SermonRowsProps {
   readonly onActivate: (sermon: SermonRecord) => void;
 }
 
+const sermonId = (sermon: SermonRecord) => sermon.id;
+
 // The chosen sermon stays in sight: after a reload, an order change or a jump from the reader.
 export function SermonRows({ sermons, selectedNumber, label, onActivate }: SermonRowsProps) {
   const selectedIndex = sermons.findIndex((sermon) => String(sermon.number) === selectedNumber);
@@ -65,8 +70,8 @@ export function SermonRows({ sermons, selectedNumber, label, onActivate }: Sermo
       items={sermons}
       label={label}
       estimateSize={ROW_ESTIMATE_PX}
-      overscan={6}
-      itemKey={(sermon) => sermon.id}
+      overscan={OVERSCAN_ROWS}
+      itemKey={sermonId}
       selectedIndex={selectedIndex}
       onActivate={onActivate}
       className="px-2 pb-2"

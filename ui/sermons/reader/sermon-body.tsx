@@ -15,6 +15,16 @@ interface SermonBodyProps {
   readonly onCitation: (citation: Citation) => void;
 }
 
+/**
+ * Scrolls verse `number` smoothly to the middle of the view. Every verse is laid out first: the
+ * place of a verse that has not been near the view yet is only an estimate.
+ */
+export function scrollToVerse(root: HTMLElement | null, number: number) {
+  const verses = root?.querySelector('[data-verses]');
+  verses?.setAttribute('data-verses-laid-out', '');
+  verses?.querySelector(`[data-verse-number="${number}"]`)?.scrollIntoView({ behavior: 'smooth', block: 'center' });
+}
+
 // Every verse at once, in the order of the database: the in-page find and the scrolling to a
 // verse must see them all.
 export function SermonBody({ sermon, picture, fontSize, highlighted, search, onCitation }: SermonBodyProps) {
@@ -31,7 +41,7 @@ export function SermonBody({ sermon, picture, fontSize, highlighted, search, onC
     />
   );
   return (
-    <div className="flex flex-col gap-1 pt-3">
+    <div data-verses className="group/verses flex flex-col gap-1 pt-3">
       {!imageAtEnd && image}
       {sermon.verses.map((verse, index) => {
         const isHighlighted = verse.number === highlighted;

@@ -7,7 +7,7 @@ import { MessageDialog } from '../../shell/message-dialog';
 import { useSermon } from '../sermon-provider';
 import type { Citation } from './citations';
 import { useLanguageDownload } from './use-language-download';
-import { SermonBody } from './sermon-body';
+import { SermonBody, scrollToVerse } from './sermon-body';
 import { useSermonByNumber } from './sermon-by-number';
 import { SermonHeading } from './sermon-heading';
 import { useSermonImage, type SermonPicture } from './sermon-image';
@@ -15,10 +15,6 @@ import type { Sermon } from './sermon-record';
 import { firstVerseContaining, highlightedVerse, verseTarget } from './verse-target';
 
 const SEARCH_SCROLL_DELAY_MS = 100;
-
-function scrollToVerse(root: HTMLElement | null, number: number) {
-  root?.querySelector(`[data-verse-number="${number}"]`)?.scrollIntoView({ behavior: 'smooth', block: 'center' });
-}
 
 // Whenever the chosen verse or the sermon change: scroll to that verse, or say the sermon has none.
 // A missing verse is cleared once told, so that it does not follow the reader to the next sermon.
@@ -113,6 +109,8 @@ export function SermonReader({ headerActions }: SermonReaderProps) {
           <>
             <SermonHeading sermon={sermon} search={search} onSearch={onSearch} actions={headerActions?.(sermon, image.picture)} />
             <SermonBody
+              // A sermon of its own lays out its verses afresh.
+              key={sermon.id}
               sermon={sermon}
               picture={image.picture}
               fontSize={fontSize}

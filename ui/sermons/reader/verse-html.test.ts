@@ -1,4 +1,4 @@
-import { markedVerseHtml, markTextNodes, verseFragments, verseMarkTerm } from './verse-html';
+import { markedVerseNodes, markTextNodes, verseFragments, verseMarkTerm } from './verse-html';
 
 // The content parsed as the page would, marked, and written back with bare <mark> tags.
 function marked(html: string, term: string): string {
@@ -48,13 +48,33 @@ describe('verseMarkTerm', () => {
   });
 });
 
+// The nodes the page shows for a verse, written out.
+function markedVerseHtml(fragment: DocumentFragment, term: string): string {
+  const holder = document.createElement('div');
+  holder.append(markedVerseNodes(fragment, term));
+  return holder.innerHTML;
+}
+
 describe('verse HTML', () => {
   it('sanitises the content, turns newlines into line breaks and marks the text', () => {
     const [fragment] = verseFragments(['Un<script>alert(1)</script>\n<b onclick="x()">deux</b><img src=x onerror="y()">']);
     const html = markedVerseHtml(fragment!, 'deux');
     expect(html.replace(/<mark [^>]*>/g, '<mark>')).toBe('Un<br><b><mark>deux</mark></b><img src="x">');
-    // The sanitised fragment is cloned for each term, never marked itself.
+    // The sanitised fragment is copied for each term, never marked or moved itself.
     expect(markedVerseHtml(fragment!, '')).toBe('Un<br><b>deux</b><img src="x">');
+    expect(markedVerseNodes(fragment!, '').ownerDocument).toBe(document);
+  });
+
+  it('keeps plain verses as their text and every verse in its place among the marked ones', () => {
+    const contents = ['a > b, "c"\nd', '<b>e</b>', 'f &amp; g', 'h\r\ni', '', '<i>j</i>'];
+    expect(verseFragments(contents).map((fragment) => markedVerseHtml(fragment, ''))).toEqual([
+      'a &gt; b, "c"<br>d',
+      '<b>e</b>',
+      'f &amp; g',
+      'h<br>i',
+      '',
+      '<i>j</i>',
+    ]);
   });
 
   it('keeps each verse to its own markup: nothing left open or closed in one reaches the next', () => {

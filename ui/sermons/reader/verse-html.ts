@@ -48,34 +48,44 @@ export function markTextNodes(root: Node, term: string): void {
   }
 }
 
+// Text that holds no markup, no character reference and nothing the parser would change (a
+// carriage return, a NUL) reads as itself.
+const PLAIN_TEXT = /^[^<&\r\0]*$/;
+
 /**
  * The contents of a sermon's verses as sanitised nodes, one fragment a verse, line breaks made; the
- * fragments are never changed, only cloned. Each verse is parsed on its own, so its markup cannot
- * reach into the next; all are sanitised in one pass, as each pass sets up a document of its own,
- * which costs far more than the verses themselves.
+ * fragments are never changed, only copied. A verse without markup becomes its text as it is; the
+ * others are each parsed on their own, so that their markup cannot reach into the next, and
+ * sanitised together in one pass, as each pass sets up a document of its own, which costs far
+ * more than the verses themselves.
  */
 export function verseFragments(contents: readonly string[]): DocumentFragment[] {
   const inertDocument = inertHtmlDocument();
-  const sermon = inertDocument.createElement('div');
+  const parsed = inertDocument.createElement('div');
   for (const content of contents) {
+    if (PLAIN_TEXT.test(content)) continue;
     const verse = inertDocument.createElement('div');
     verse.innerHTML = content;
-    sermon.append(verse);
+    parsed.append(verse);
   }
   // Given a node, DOMPurify always returns a fragment; only a string can fail to parse.
-  const sanitised = DOMPurify.sanitize(sermon, { RETURN_DOM_FRAGMENT: true })!.firstElementChild!;
-  return Array.from(sanitised.children, (verse) => {
-    const fragment = verse.ownerDocument.createDocumentFragment();
-    fragment.append(...verse.childNodes);
+  const sanitised = parsed.hasChildNodes() ? DOMPurify.sanitize(parsed, { RETURN_DOM_FRAGMENT: true })!.firstElementChild!.children : [];
+  let next = 0;
+  return contents.map((content) => {
+    const fragment = inertDocument.createDocumentFragment();
+    if (PLAIN_TEXT.test(content)) fragment.append(content);
+    else fragment.append(...sanitised[next++]!.childNodes);
     breakLines(fragment);
     return fragment;
   });
 }
 
-/** HTML of the sanitised fragment with `term` marked, for the page to show. */
-export function markedVerseHtml(fragment: DocumentFragment, term: string): string {
-  const holder = fragment.ownerDocument.createElement('div');
-  holder.append(fragment.cloneNode(true));
-  markTextNodes(holder, term);
-  return holder.innerHTML;
+/**
+ * A copy of the sanitised fragment in the page's document, with `term` marked, for the page to
+ * show as it is: written out as HTML, the nodes would only be parsed again.
+ */
+export function markedVerseNodes(fragment: DocumentFragment, term: string): DocumentFragment {
+  const copy = document.importNode(fragment, true);
+  markTextNodes(copy, term);
+  return copy;
 }

@@ -89,6 +89,7 @@ export function VerseLinksRow({ links, sermonId }: VerseLinksRowProps) {
     if (extension !== 'pdf') play();
   };
 
+  const download = t('table.lien_audio');
   return (
     <div className="mt-1.5 flex flex-wrap items-center gap-1.5" data-verse-links>
       {links.map((link, index) => {
@@ -103,7 +104,7 @@ export function VerseLinksRow({ links, sermonId }: VerseLinksRowProps) {
           >
             <Icon aria-hidden className="size-3.5 shrink-0" />
             <span dir="auto" className="truncate">
-              {linkLabel(t('table.lien_audio'), link, index + 1, links.length)}
+              {linkLabel(download, link, index + 1, links.length)}
             </span>
           </button>
         );
@@ -113,7 +114,8 @@ export function VerseLinksRow({ links, sermonId }: VerseLinksRowProps) {
           {percent}%
         </span>
       )}
-      <ConfirmDialog open={offline} onOpenChange={setOffline} message={t('alert.cannot_download')} />
+      {/* Made only while open: a sermon has many rows of links. */}
+      {offline && <ConfirmDialog open onOpenChange={setOffline} message={t('alert.cannot_download')} />}
     </div>
   );
 }

@@ -50,7 +50,8 @@ interface VerseHitsProps {
 }
 
 // Only the hits in view are in the document: a one-letter term finds most of the verses. The list
-// grows while the hits stream in; the hits of a new term start at the top.
+// grows while the hits stream in, only at its end, so a hit keeps its place as its key; the hits
+// of a new term start at the top, in a list of their own.
 export function VerseHits({ hits, term, fontSize, label, onActivate }: VerseHitsProps) {
   return (
     <VirtualList
@@ -60,7 +61,6 @@ export function VerseHits({ hits, term, fontSize, label, onActivate }: VerseHits
       // About two lines of text and the row's padding.
       estimateSize={Math.round(fontSize * 1.625 * 2 + 20)}
       overscan={8}
-      itemKey={(hit) => hit.id}
       className="px-2 pb-3"
       style={{ fontSize }}
       itemClassName="border-b border-line/15 py-0.5 last:border-b-0"
