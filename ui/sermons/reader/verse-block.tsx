@@ -23,7 +23,9 @@ function VerseLine({ number, content, markTerm }: { readonly number: number } & 
   useLayoutEffect(() => {
     const numberElement = document.createElement('strong');
     numberElement.textContent = String(number);
-    line.current?.replaceChildren(numberElement, ' ', markedVerseNodes(content, markTerm));
+    const text = document.createElement('span');
+    text.append(markedVerseNodes(content, markTerm));
+    line.current?.replaceChildren(numberElement, ' ', text);
   }, [number, content, markTerm]);
   return <div ref={line} dir="auto" />;
 }
