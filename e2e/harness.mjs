@@ -129,7 +129,7 @@ function withTimeout(promise, ms, what) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** @returns {Promise<number>} a TCP port that was free a moment ago on the loopback */
-function freePort() {
+export function freePort() {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.once('error', reject);

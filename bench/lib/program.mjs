@@ -3,7 +3,7 @@
 // home of its own and a DevTools port, and evaluates in its page over the DevTools protocol. The
 // moment of the start is noted on the wall clock, which the page's performance.timeOrigin shares.
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
+import { freePort } from '../../e2e/harness.mjs';
 import { performance } from 'node:perf_hooks';
 import { evaluate, findPage } from './devtools.mjs';
 import { processTree } from './processes.mjs';
@@ -24,18 +24,6 @@ function killGroup(pid) {
   } catch {
     // already gone
   }
-}
-
-/** @returns {Promise<number>} a TCP port of the loopback that was free a moment ago */
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const address = server.address();
-      server.close(() => resolve(typeof address === 'object' && address ? address.port : 0));
-    });
-  });
 }
 
 /** Now, in ms since the epoch, as finely as the page's clock. */
