@@ -45,6 +45,20 @@ async function waitUntil(check, what) {
   }
 }
 
+/**
+ * What a language's folder holds once the host has built the verse index that a new database asks
+ * for (in the background, so it may still be under way when the download has answered).
+ * @param {string} folder
+ */
+async function folderOnceIndexed(folder) {
+  const indexed = async () => {
+    const names = await readdir(folder);
+    return names.some((name) => name.endsWith('.verse-index')) && !names.some((name) => name.endsWith('.part'));
+  };
+  await waitUntil(indexed, `the verse index to be built in ${folder}`);
+  return (await readdir(folder)).sort();
+}
+
 /** Waits until nothing matches `selector`. @param {Page} page @param {string} selector */
 async function waitGone(page, selector) {
   await page.waitForFunction((wanted) => !document.querySelector(wanted), { timeout: WAIT_MS, polling: 100 }, selector);
@@ -135,7 +149,7 @@ describe('language packs', () => {
 
     chinese.installed = await readFile(path.join(chineseFolder, 'zefira_zh.db'));
     assert.deepEqual(chinese.installed, await readFile(path.join(server.content, CHINESE_FILE)));
-    assert.deepEqual(await readdir(chineseFolder), ['zefira_zh.db']);
+    assert.deepEqual(await folderOnceIndexed(chineseFolder), ['zefira_zh.db', 'zefira_zh.db.verse-index']);
   });
 
   it('applies Chinese from the menu and reads its first sermon', async () => {
@@ -190,7 +204,7 @@ describe('language packs', () => {
     await program.content().filesFault(CHINESE_FILE, null);
 
     assert.deepEqual(await readFile(path.join(appData(), CHINESE_FILE)), chinese.installed);
-    assert.deepEqual(await readdir(path.join(appData(), 'cn')), ['zefira_zh.db']);
+    assert.deepEqual(await folderOnceIndexed(path.join(appData(), 'cn')), ['zefira_zh.db', 'zefira_zh.db.verse-index']);
     await waitForTitle(page, chinese.title);
     assert.equal(await text(page, BADGE), '1');
   });
