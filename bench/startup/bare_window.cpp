@@ -1,7 +1,10 @@
 // The baseline of the start-up and memory figures: the least a web-engine window like ours does.
 // One view on a named persistent profile, sized like the program's window, loading one small page
-// from a custom scheme registered as the program registers its own. The page's paragraph carries
-// an element-timing name, so the moment it is painted can be read over DevTools afterwards.
+// from a custom scheme registered as the program registers its own, drawn by the window renderer
+// the program chooses on the same machine. The page's paragraph carries an element-timing name,
+// so the moment it is painted can be read over DevTools afterwards.
+#include "lib/window_renderer.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -48,6 +51,8 @@ int main(int argc, char **argv) {
     QWebEngineUrlScheme::registerScheme(scheme);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // As the program does, so that the figures compare windows drawn the same way.
+    tobrenn::chooseWindowRenderer();
 
     const QString storage = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                                 .filePath(QStringLiteral("bare-window.webview"));

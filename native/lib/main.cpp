@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "quit_on_signal.h"
 #include "web_engine_setup.h"
+#include "window_renderer.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -116,6 +116,26 @@ describe('SermonReader on the French database', () => {
     expect(highlighted()).toEqual([]);
   });
 
+  it('lays a verse out as heading, line, links and chips, and follows the text size', async () => {
+    renderReader('7');
+    await heading();
+    const parts = () =>
+      Array.from(verse(3).querySelectorAll('h3, div[dir] > strong, [data-verse-links] button, [data-citation]'), (part) => part.textContent);
+    expect(parts()).toEqual([
+      'Un mot aux jeunes',
+      '3',
+      "Télécharger les notes d'étude (tb7-v3-1) (1)",
+      "Télécharger les notes d'étude (tb7-v3-2) (2)",
+      '[Tb.45v2-6, 7]',
+      '[Tb.60v3-6]',
+    ]);
+
+    act(() => reading.setFontSize(30));
+    expect(new Set(Array.from(document.querySelectorAll<HTMLElement>('[data-verse-number]'), (block) => block.style.fontSize))).toEqual(
+      new Set(['30px']),
+    );
+  });
+
   it('shows sermon 17 from its verse 2', async () => {
     renderReader('17');
     await heading();

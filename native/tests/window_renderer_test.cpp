@@ -1,4 +1,4 @@
-#include "lib/web_engine_setup.h"
+#include "lib/window_renderer.h"
 
 #include <gtest/gtest.h>
 
