@@ -9,10 +9,12 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import Database from 'better-sqlite3';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { APP_ORIGIN, click, launchApp, startXvfb, waitFor } from '../../e2e/harness.mjs';
 import { pickLanguage } from '../../e2e/reader.mjs';
 import { recordBridge } from '../lib/bridge.mjs';
 import { generateLargeCorpus, installCorpus } from '../lib/corpus.mjs';
+import { built } from '../lib/paths.mjs';
 import { median, percentile, row, writeRows } from '../lib/figures.mjs';
 import { wallClock } from '../lib/program.mjs';
 import { query, statementTimes } from '../lib/sqlite.mjs';
@@ -236,6 +238,17 @@ async function timeFirstHits(page, term) {
 }
 
 /**
+ * The verse search's plain statement for `term`, as the host runs it without its index: the
+ * search's own call names only the term. The host's text, from the search bench's program (built
+ * with the bench programs).
+ * @param {string} term @returns {Statement[]}
+ */
+function verseSearchStatement(term) {
+  const query = execFileSync(built('search_bench'), ['--statement'], { encoding: 'utf8' });
+  return [{ query, values: [`%${term}%`, `%${term}%`] }];
+}
+
+/**
  * A one-letter search: its first hits painted, the keys pressed while the rest arrives (each from
  * its sending to the frame that shows it), and all hits in the page's hands.
  * @param {Page} page @param {string} letter
@@ -259,7 +272,7 @@ async function timeOneLetter(page, letter) {
     keys.push(/** @type {number} */ (await paintedAt.jsonValue()) - sentAt);
   }
   const allAt = /** @type {number} */ (await allIn());
-  return { firstMs: first.ms, allMs: allAt - since, keys, statement: statementsOf([first.call]) };
+  return { firstMs: first.ms, allMs: allAt - since, keys, statement: verseSearchStatement(letter) };
 }
 
 /**

@@ -70,9 +70,11 @@ describe('streamRows', () => {
     const controller = new AbortController();
     const stream = streamRows<Id>(db, VERSE_IDS, [], controller.signal);
     expect((await stream.next()).value).toHaveLength(200);
+    expect((await stream.next()).value).toHaveLength(5000);
     expect(await stop(controller, stream).then(() => 'ended', (reason: unknown) => reason)).toBe(outcome);
-    // The next chunk was asked for while the first one was handled.
-    expect(streamCalls()).toEqual([['open', 'A'], ['next', 'A', 200], ['next', 'A', 5000], ['close', 'A']]);
+    // The first chunk was handed on before the next was asked for; the third was asked for while
+    // the second was handled.
+    expect(streamCalls()).toEqual([['open', 'A'], ['next', 'A', 200], ['next', 'A', 5000], ['next', 'A', 5000], ['close', 'A']]);
     const id = openedStream();
     await expect(invoke('sql|stream_next', { stream: id, rows: 1 })).rejects.toBe(`stream ${id} is not open`);
   });

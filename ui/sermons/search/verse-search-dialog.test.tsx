@@ -5,7 +5,7 @@ import { VerseSearchButton } from './verse-search-button';
 import { setVerseSearchTerm } from './verse-search-term';
 
 // In the generated French database the newest verse with "semence porte" is verse 63 of sermon 64;
-// "moisson" is in 1017 verses, which come in chunks of 200 and 817; "e" in 5335: 200, 5000, 135.
+// "moisson" is in 1017 verses, whose ids come in chunks of 200 and 817; "e" in 5335: 200 and 5135.
 let host: FakeHost;
 const startHost = (commands?: Parameters<typeof installFakeHost>[0]) => {
   host = installFakeHost(commands);
@@ -141,7 +141,7 @@ describe('VerseSearchDialog', () => {
     expect(lastHitIndexAtTheEnd()).toBe(199);
     releaseLater();
     await waitFor(() => expect(lastHitIndexAtTheEnd()).toBe(1016));
-    expect(streamCalls('next').map((call) => call.args.rows)).toEqual([200, 5000]);
+    expect(streamCalls('next').map((call) => call.args.rows)).toEqual([200, 20_000]);
     expect(screen.queryByRole('status')).toBeNull();
   });
 
