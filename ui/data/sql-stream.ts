@@ -29,6 +29,7 @@ export function newStreamId(): string {
 
 /**
  * The rows of a stream the host holds open, pulled in chunks. Only non-empty chunks are yielded.
+ * `opened` is the call that opens the stream, when the first pull follows it without waiting.
  * The first chunk is handed on before the next is asked for, so that whatever the consumer asks
  * the host about the first rows is answered first; from then on the host reads the next chunk
  * while the consumer handles the last. The stream is closed as soon as the consumer stops early,
@@ -38,6 +39,7 @@ export async function* pullRows<T = Row>(
   stream: string,
   signal?: AbortSignal,
   chunks: ChunkSizes = ROW_CHUNKS,
+  opened: Promise<unknown> = Promise.resolve(),
 ): AsyncGenerator<T[], void, undefined> {
   const pull = (rows: number) => {
     const chunk = invoke<StreamChunk<T>>('sql|stream_next', { stream, rows });
@@ -49,6 +51,11 @@ export async function* pullRows<T = Row>(
   try {
     signal?.throwIfAborted();
     let next: Promise<StreamChunk<T>> | null = pull(chunks.first);
+    // A stream that was never opened needs no closing; its refusal is the one to report.
+    await opened.catch((reason: unknown) => {
+      open = false;
+      throw reason;
+    });
     for (let first = true; ; first = false) {
       const chunk: StreamChunk<T> = await (next ?? pull(chunks.later));
       // A chunk that arrives after the signal fired is not handed on.
@@ -71,8 +78,9 @@ export async function* streamOpenedBy<T = Row>(
 ): AsyncGenerator<T[], void, undefined> {
   signal?.throwIfAborted();
   const stream = newStreamId();
-  await open(stream);
-  yield* pullRows<T>(stream, signal, chunks);
+  // The host runs SQL commands in the order they are called, so the first pull need not wait for
+  // the open's answer: one round trip fewer before the first rows.
+  yield* pullRows<T>(stream, signal, chunks, open(stream));
 }
 
 /** The rows of a statement, streamed. */

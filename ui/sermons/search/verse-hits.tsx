@@ -86,7 +86,7 @@ export function VerseHits({ search, term, fontSize, label, onActivate }: VerseHi
       items={search.ids}
       label={label}
       estimateSize={estimate}
-      overscan={8}
+      overscan={3}
       className="px-2 pb-3"
       style={{ fontSize }}
       itemClassName="border-b border-line/15 py-0.5 last:border-b-0"
