@@ -168,6 +168,7 @@ describe('VerseSearchDialog', () => {
     ['says so when nothing is found', undefined, 'zzzz', 'Aucun résultat....'],
     ['reports a search the host refuses', failing('sql|search_verses_open'), 'semence', 'Recherche introuvable !'],
     ['reports a search whose first step fails', failing('sql|stream_next'), 'semence', 'Recherche introuvable !'],
+    ['reports a search whose first rows the host refuses', failing('sql|search_verses_rows'), 'semence', 'Recherche introuvable !'],
   ])('%s', async (_, options, term, line) => {
     startHost(options);
     renderInApp(<VerseSearchButton />);

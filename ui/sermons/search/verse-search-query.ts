@@ -69,7 +69,7 @@ export function hitAt(ids: readonly number[], index: number, rows: readonly Vers
 // the host runs the statement, through its index of the database when it can, and streams the
 // ids of the hits. Stopping early (the signal) closes the statement in the host. The rows of the
 // first hits are asked for before the first ids are handed on, so that the list's first paint
-// shows them.
+// shows them; should the host refuse them, the search fails.
 export async function* searchVerses(
   code: string,
   term: string,
@@ -84,7 +84,7 @@ export async function* searchVerses(
     signal,
     ID_CHUNKS,
   )) {
-    if (first) await client.prefetchQuery(verseHitRowsQueryOptions(db, term, batchIdsAt(ids, 0)));
+    if (first) await client.fetchQuery(verseHitRowsQueryOptions(db, term, batchIdsAt(ids, 0)));
     first = false;
     yield { db, ids };
   }
