@@ -33,7 +33,8 @@ namespace {
 
 constexpr int kPairedRuns = 7;
 constexpr qint64 kFirstRows = 200;
-constexpr qint64 kLaterRows = 5000;  // as the page pulls
+constexpr qint64 kLaterRows = 20'000;  // ids, as the page pulls them
+constexpr qsizetype kFirstBatch = 40;  // the rows of the first hits, as the page asks for them
 constexpr double kFirstHitsGoalMs = 20;
 constexpr double kAllHitsGoalRatio = 3;
 const QString kAbsentWord = QStringLiteral("xylophone");
@@ -109,10 +110,10 @@ QStringList differentialTerms(const SqliteDatabase &database, const std::map<QSt
     return terms;
 }
 
-// The whole answer of a statement as the host writes it.
-QByteArray answerOf(SqliteStatement &statement) {
+// The first column of every row of a statement, the hits' ids, as the host writes them.
+QByteArray idsOf(SqliteStatement &statement) {
     QByteArray json;
-    statement.appendJsonRows(json);
+    statement.appendJsonRows(json, -1, std::numeric_limits<qsizetype>::max(), JsonRowShape::FirstValue);
     return json;
 }
 
@@ -136,11 +137,10 @@ Differential compareAnswers(const QString &path, const QStringList &terms) {
         reference.bind(2, u'%' + term + u'%');
         ++result.terms;
         result.indexed += ours.indexed ? 1 : 0;
-        const QByteArray answer = answerOf(*ours.statement);
-        if (ours.indexed != indexableTerm(term) || answer != answerOf(reference))
+        const QByteArray answer = idsOf(*ours.statement);
+        if (ours.indexed != indexableTerm(term) || answer != idsOf(reference))
             result.different << term;
-        // Each row starts with its id, the first column; inside text a quote is escaped.
-        result.hits[term] = answer.count("{\"id\":");
+        result.hits[term] = answer == "[]" ? 0 : answer.count(',') + 1;
     }
     return result;
 }
@@ -156,12 +156,20 @@ public:
         send("load", {{"db", m_db}});
     }
 
-    // From the call that opens the search to the answer that holds its first rows.
+    // From the call that opens the search to the answer that holds the rows of its first hits:
+    // their ids, then the rows of the first batch.
     double firstRowsMs(const QString &term, bool *indexed = nullptr) {
         QElapsedTimer clock;
         clock.start();
         const QByteArray opened = open(term);
-        send("stream_next", {{"stream", kStream}, {"rows", kFirstRows}});
+        const QJsonArray ids =
+            QJsonDocument::fromJson(send("stream_next", {{"stream", kStream}, {"rows", kFirstRows}}))
+                .object()[QLatin1String("rows")]
+                .toArray();
+        send("search_verses_rows",
+             {{"db", m_db},
+              {"term", term},
+              {"ids", QJsonArray::fromVariantList(ids.toVariantList().mid(0, kFirstBatch))}});
         const double ms = elapsedMs(clock);
         send("stream_close", {{"stream", kStream}});
         if (indexed)
@@ -169,7 +177,7 @@ public:
         return ms;
     }
 
-    // To the answer that holds its last rows, pulled as the page pulls them.
+    // To the answer that holds its last ids, pulled as the page pulls them.
     double allRowsMs(const QString &term) {
         QElapsedTimer clock;
         clock.start();
@@ -384,8 +392,13 @@ int run(const QString &path) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     if (argc != 2) {
-        std::fputs("usage: search_bench <language database>\n", stderr);
+        std::fputs("usage: search_bench <language database> | --statement\n", stderr);
         return 2;
+    }
+    // The plain statement, for the benches that give it to the sqlite3 tool.
+    if (QByteArrayView(argv[1]) == "--statement") {
+        std::fputs(tobrenn::plainVerseSearchStatement().toUtf8().constData(), stdout);
+        return 0;
     }
     try {
         return tobrenn::run(QString::fromLocal8Bit(argv[1]));

@@ -5,14 +5,16 @@
 //
 //   node bench/sermons/run.mjs [runs]    after ./tobrenn build; TOBRENN_BIN and CONTENTGEN pick
 //                                        another program or generator
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import Database from 'better-sqlite3';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { APP_ORIGIN, click, launchApp, startXvfb, waitFor } from '../../e2e/harness.mjs';
 import { pickLanguage } from '../../e2e/reader.mjs';
 import { recordBridge } from '../lib/bridge.mjs';
 import { generateLargeCorpus, installCorpus } from '../lib/corpus.mjs';
+import { built } from '../lib/paths.mjs';
 import { median, percentile, row, writeRows } from '../lib/figures.mjs';
 import { wallClock } from '../lib/program.mjs';
 import { query, statementTimes } from '../lib/sqlite.mjs';
@@ -236,6 +238,34 @@ async function timeFirstHits(page, term) {
 }
 
 /**
+ * Waits until the verse index of `database` is in place: the first search of a term of three
+ * letters asks for it, and the host builds it at idle priority, so on a busy machine it can take a
+ * while. Without it the terms' figures would time the plain statement.
+ * @param {Page} page @param {string} database
+ */
+async function waitForVerseIndex(page, database) {
+  const box = await openSearch(page);
+  await box.type('nous');
+  const deadline = Date.now() + 10 * WAIT_MS;
+  while (!existsSync(`${database}.verse-index`)) {
+    if (Date.now() > deadline) throw new Error(`no verse index of ${database} was built`);
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  await page.keyboard.press('Escape');
+}
+
+/**
+ * The verse search's plain statement for `term`, as the host runs it without its index: the
+ * search's own call names only the term. The host's text, from the search bench's program (built
+ * with the bench programs).
+ * @param {string} term @returns {Statement[]}
+ */
+function verseSearchStatement(term) {
+  const query = execFileSync(built('search_bench'), ['--statement'], { encoding: 'utf8' });
+  return [{ query, values: [`%${term}%`, `%${term}%`] }];
+}
+
+/**
  * A one-letter search: its first hits painted, the keys pressed while the rest arrives (each from
  * its sending to the frame that shows it), and all hits in the page's hands.
  * @param {Page} page @param {string} letter
@@ -259,7 +289,7 @@ async function timeOneLetter(page, letter) {
     keys.push(/** @type {number} */ (await paintedAt.jsonValue()) - sentAt);
   }
   const allAt = /** @type {number} */ (await allIn());
-  return { firstMs: first.ms, allMs: allAt - since, keys, statement: statementsOf([first.call]) };
+  return { firstMs: first.ms, allMs: allAt - since, keys, statement: verseSearchStatement(letter) };
 }
 
 /**
@@ -314,6 +344,7 @@ async function main() {
       await page.evaluateOnNewDocument(instrument);
       await page.goto(`${APP_ORIGIN}landing`);
       await pickLanguage(page, 'fr-fr');
+      await waitForVerseIndex(page, database);
 
       /** @type {Record<'list' | 'sermon' | 'first' | 'all' | 'keys' | 'common' | 'rare' | 'frames', number[]>} */
       const ours = { list: [], sermon: [], first: [], all: [], keys: [], common: [], rare: [], frames: [] };

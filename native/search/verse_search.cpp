@@ -4,6 +4,7 @@
 #include "core/sqlite/sqlite_statement.h"
 #include "verse_index.h"
 
+#include <QJsonArray>
 #include <QStringList>
 
 namespace tobrenn {
@@ -19,18 +20,21 @@ constexpr qsizetype kMaxQueryTrigrams = 16;
 const QString kHitColumns = QStringLiteral(
     "SELECT v.id, v.sermon_id, v.number, v.title, v.content, v.verse_links, s.is_active, s.number as "
     "sermon_number ");
+const QString kHitIdColumn = QStringLiteral("SELECT v.id ");
+const QString kPlainFrom = QStringLiteral("FROM verses v INNER JOIN sermons s ON v.sermon_id = s.id WHERE ");
 const QString kHitConditions = QStringLiteral("s.is_active = 1 AND (v.title LIKE ? OR v.content LIKE ?)");
 
 // The plain statement's hits in its order: the index only narrows the candidates, and the same
 // conditions decide. Driven by the index in descending rowid, which it reads in that order, so the
 // first rows come before the last candidate is read.
-const QString kIndexedVerseSearch = kHitColumns +
-                                    QStringLiteral(
-                                        "FROM %1.trigrams t CROSS JOIN verses v ON "
-                                        "v.id = t.rowid INNER JOIN sermons s ON "
-                                        "v.sermon_id = s.id WHERE t.trigrams MATCH ? AND ")
-                                        .arg(QLatin1String(kVerseIndexSchema)) +
-                                    kHitConditions + QStringLiteral(" ORDER BY t.rowid DESC");
+const QString kIndexedHitIds = kHitIdColumn +
+                               QStringLiteral(
+                                   "FROM %1.trigrams t CROSS JOIN verses v ON v.id = t.rowid INNER JOIN "
+                                   "sermons s ON v.sermon_id = s.id WHERE t.trigrams MATCH ? AND ")
+                                   .arg(QLatin1String(kVerseIndexSchema)) +
+                               kHitConditions + QStringLiteral(" ORDER BY t.rowid DESC");
+const QString kPlainHitIds =
+    kHitIdColumn + kPlainFrom + kHitConditions + QStringLiteral(" ORDER BY v.id DESC");
 
 QString quoted(QString trigram) {
     return u'"' + trigram.replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -59,8 +63,21 @@ QString anyAsciiCase(const QList<uint> &points, qsizetype start) {
 }  // namespace
 
 QString plainVerseSearchStatement() {
-    return kHitColumns + QStringLiteral("FROM verses v INNER JOIN sermons s ON v.sermon_id = s.id WHERE ") +
-           kHitConditions + QStringLiteral(" ORDER BY v.id DESC");
+    return kHitColumns + kPlainFrom + kHitConditions + QStringLiteral(" ORDER BY v.id DESC");
+}
+
+std::unique_ptr<SqliteStatement> verseHitRows(const SqliteDatabase &plain, const QString &term,
+                                              const QJsonArray &ids) {
+    QStringList places(ids.size(), QStringLiteral("?"));
+    auto statement = std::make_unique<SqliteStatement>(
+        plain, kHitColumns + kPlainFrom + kHitConditions +
+                   QStringLiteral(" AND v.id IN (%1) ORDER BY v.id DESC").arg(places.join(u',')));
+    const QString pattern = u'%' + term + u'%';
+    QJsonArray values{pattern, pattern};
+    for (const QJsonValue &id : ids)
+        values.append(id);
+    statement->bindAll(values);
+    return statement;
 }
 
 bool indexableTerm(const QString &term) {
@@ -93,8 +110,8 @@ PreparedVerseSearch VerseSearch::prepare(const SqliteDatabase &plain, const QStr
     const QString pattern = u'%' + bound + u'%';
     std::shared_ptr<SqliteDatabase> indexed = indexableTerm(bound) ? freshIndex() : nullptr;
     PreparedVerseSearch search{
-        .statement = std::make_unique<SqliteStatement>(
-            indexed ? *indexed : plain, indexed ? kIndexedVerseSearch : plainVerseSearchStatement()),
+        .statement = std::make_unique<SqliteStatement>(indexed ? *indexed : plain,
+                                                       indexed ? kIndexedHitIds : kPlainHitIds),
         .connection = indexed,
         .indexed = indexed != nullptr,
     };

@@ -3,6 +3,7 @@
 #include "core/file_stamp.h"
 #include "core/sqlite/sqlite_database.h"
 
+#include <QJsonArray>
 #include <QString>
 
 #include <functional>
@@ -17,8 +18,13 @@ class SqliteStatement;
 using VerseIndexRequest = std::function<void(const QString &databasePath)>;
 
 // Every verse of an active sermon whose title or markup holds the term, newest first; bound with
-// "%" + term + "%" twice. The indexed search gives the same rows in the same order.
+// "%" + term + "%" twice. The search names the same hits in the same order by their verse ids.
 QString plainVerseSearchStatement();
+
+// The rows of that statement whose verse id is one of `ids`, in its order, bound: what the hits
+// the page shows are made of. A verse id is the verses' row id, so each names one verse.
+std::unique_ptr<SqliteStatement> verseHitRows(const SqliteDatabase &plain, const QString &term,
+                                              const QJsonArray &ids);
 
 // Whether the index can narrow the search of the term: three characters (code points) or more,
 // no LIKE wildcard, no NUL (where LIKE's pattern ends), and a pattern LIKE accepts.
@@ -30,6 +36,7 @@ bool indexableTerm(const QString &term);
 QString trigramQuery(const QString &term);
 
 struct PreparedVerseSearch {
+    // One column, the hits' verse ids, in the plain statement's order.
     std::unique_ptr<SqliteStatement> statement;
     // The index connection the statement runs on, to be kept open while it lives: the search may
     // open another for a later search. Null for the plain statement, on the caller's connection.
@@ -49,8 +56,8 @@ public:
     VerseSearch(const VerseSearch &) = delete;
     VerseSearch &operator=(const VerseSearch &) = delete;
 
-    // The search of a non-empty term, bound. `plain` is the page's connection to the same file,
-    // which runs the plain statement.
+    // The ids of the hits of a non-empty term, bound. `plain` is the page's connection to the same
+    // file, on which the statement runs when the index cannot serve.
     PreparedVerseSearch prepare(const SqliteDatabase &plain, const QString &term);
     // Lets go of the index connection; statements still open keep it until they go.
     void close();

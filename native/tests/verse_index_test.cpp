@@ -278,8 +278,10 @@ TEST_F(VerseIndexTest, anOpenSearchReadsOnAfterItsIndexIsRebuilt) {
     const test::SearchAnswer second = search(QStringLiteral("berger"));
     EXPECT_EQ(second.indexed, true);
 
-    test::SearchAnswer first{.rows = firstChunk.value[QLatin1String("rows")].toArray()};
-    test::pullAll(commands, QStringLiteral("first"), first);
+    test::SearchAnswer firstIds{.rows = firstChunk.value[QLatin1String("rows")].toArray()};
+    test::pullAll(commands, QStringLiteral("first"), firstIds);
+    test::SearchAnswer first;
+    test::addHitRows(commands, db, QStringLiteral("moisson"), firstIds.rows, first);
     EXPECT_EQ(test::firstDifference(first, plain(QStringLiteral("moisson"))), QString());
 }
 

@@ -174,5 +174,56 @@ TEST_F(VerseSearchTest, theCommandTakesALoadedDatabaseInItsScopeAndATerm) {
               QStringLiteral("stream s is not open"));
 }
 
+// The rows of the hits asked for by id: those of the plain statement, bound, held to the same
+// checks, and only as many as the page shows at a time.
+TEST_F(VerseSearchTest, theRowsOfHitsComeByIdOnlyForHitsOfTheTerm) {
+    const QString loaded = sqlite(databases[0]);
+    const QString invalid = QStringLiteral("invalid args for command `search_verses_rows`: ");
+    QJsonArray tooMany;
+    for (int id = 0; id <= SqlFacility::kMaxHitRowsAsked; ++id)
+        tooMany.append(id);
+    const struct {
+        const char *name;
+        QJsonObject args;
+        QString error;
+    } refused[] = {
+        {"no ids", {{"db", loaded}, {"term", "été"}}, invalid + "missing required argument `ids`"},
+        {"ids that are no array",
+         {{"db", loaded}, {"term", "été"}, {"ids", "900001"}},
+         invalid + "argument `ids` must be an array"},
+        {"an empty term",
+         {{"db", loaded}, {"term", ""}, {"ids", QJsonArray{900001}}},
+         "the search term is empty"},
+        {"too many ids",
+         {{"db", loaded}, {"term", "été"}, {"ids", tooMany}},
+         QStringLiteral("at most 500 ids can be asked for at once, not 501")},
+        {"an id that is an object",
+         {{"db", loaded}, {"term", "été"}, {"ids", QJsonArray{QJsonObject{}}}},
+         "the value at position 3 is an object; only null, booleans, numbers and text can be bound"},
+        {"a database outside the scope",
+         {{"db", "sqlite:/etc/hosts"}, {"term", "été"}, {"ids", QJsonArray{1}}},
+         "database sqlite:/etc/hosts is not loaded"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::call(commandNamed("search_verses_rows"), c.args).error(), c.error);
+    }
+
+    const auto idsOf = [&](const QString &term, const QJsonArray &ids) {
+        QList<qint64> found;
+        const test::CallResult rows =
+            test::call(commandNamed("search_verses_rows"), {{"db", loaded}, {"term", term}, {"ids", ids}});
+        for (const QJsonValue &row : rows.value.toArray())
+            found.append(row[QLatin1String("id")].toInteger());
+        return found;
+    };
+    // 900001 holds "été", 900002 too but its sermon is inactive, 900005 only in a blob; the order
+    // is the statement's, whatever the order asked in.
+    EXPECT_EQ(idsOf("été", {900002, 900005, 900001}), (QList<qint64>{900001}));
+    EXPECT_EQ(idsOf("%", {900001, 42424242, 900004, 900003}), (QList<qint64>{900004, 900003, 900001}));
+    EXPECT_EQ(idsOf("345", {900004, 900001}), (QList<qint64>{900004}));
+    EXPECT_EQ(idsOf("été", {}), (QList<qint64>{}));
+}
+
 }  // namespace
 }  // namespace tobrenn

@@ -70,11 +70,33 @@ describe('streamRows', () => {
     const controller = new AbortController();
     const stream = streamRows<Id>(db, VERSE_IDS, [], controller.signal);
     expect((await stream.next()).value).toHaveLength(200);
+    expect((await stream.next()).value).toHaveLength(5000);
     expect(await stop(controller, stream).then(() => 'ended', (reason: unknown) => reason)).toBe(outcome);
-    // The next chunk was asked for while the first one was handled.
-    expect(streamCalls()).toEqual([['open', 'A'], ['next', 'A', 200], ['next', 'A', 5000], ['close', 'A']]);
+    // The first chunk was handed on before the next was asked for; the third was asked for while
+    // the second was handled.
+    expect(streamCalls()).toEqual([['open', 'A'], ['next', 'A', 200], ['next', 'A', 5000], ['next', 'A', 5000], ['close', 'A']]);
     const id = openedStream();
     await expect(invoke('sql|stream_next', { stream: id, rows: 1 })).rejects.toBe(`stream ${id} is not open`);
+  });
+
+  it('asks for the first chunk without waiting for the answer to the open', async () => {
+    await startHost();
+    const bridge = window.__HOST__!;
+    let release = () => {};
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    // The host takes every call at once; the open's answer is held back.
+    window.__HOST__ = {
+      ...bridge,
+      invoke: async (command, args) => {
+        const answer = bridge.invoke(command, args);
+        if (command === 'sql|stream_open') await gate;
+        return answer;
+      },
+    };
+    const first = streamRows<Id>(db, VERSE_IDS).next();
+    await vi.waitFor(() => expect(streamCalls()).toEqual([['open', 'A'], ['next', 'A', 200]]));
+    release();
+    expect((await first).value).toHaveLength(200);
   });
 
   it('opens nothing for a signal that has already fired', async () => {
@@ -89,7 +111,8 @@ describe('streamRows', () => {
     const selectError = await selectRows(db, query).catch((reason: unknown) => reason);
     expect(selectError).toMatch(/no such column: nope/);
     await expect(chunksOf(streamRows<Id>(db, query))).rejects.toBe(selectError);
-    expect(streamCalls()).toEqual([['open', 'A']]);
+    // The first pull went out behind the open and was refused with it.
+    expect(streamCalls()).toEqual([['open', 'A'], ['next', 'A', 200]]);
   });
 
   it('passes on a failing step and still closes the stream', async () => {

@@ -1,11 +1,15 @@
 import { invoke } from '../host/bridge';
 import type { DatabaseHandle, Row, SqlValue } from './sql';
 
-// The first chunk is small so that the first rows show at once. The later ones are a trade: each
-// costs the page about two parses of its bytes in one task (the web channel's message, then the
-// answer in it), which a keystroke waits behind, while each pull has a fixed cost of its own.
-export const FIRST_CHUNK_ROWS = 200;
-export const LATER_CHUNK_ROWS = 5_000;
+// How many rows each pull asks for: a small first chunk, so that the first rows show at once,
+// then larger ones. The later ones are a trade: each costs the page about two parses of its bytes
+// in one task (the web channel's message, then the answer in it), which a keystroke waits behind,
+// while each pull has a fixed cost of its own.
+export interface ChunkSizes {
+  readonly first: number;
+  readonly later: number;
+}
+export const ROW_CHUNKS: ChunkSizes = { first: 200, later: 5_000 };
 
 interface StreamChunk<T> {
   readonly rows: T[];
@@ -25,11 +29,18 @@ export function newStreamId(): string {
 
 /**
  * The rows of a stream the host holds open, pulled in chunks. Only non-empty chunks are yielded.
- * While the consumer handles a chunk, the host already reads the next one. The stream is closed as
- * soon as the consumer stops early, the signal fires or a pull fails; it closes itself in the host
- * once it has run out of rows.
+ * `opened` is the call that opens the stream, when the first pull follows it without waiting.
+ * The first chunk is handed on before the next is asked for, so that whatever the consumer asks
+ * the host about the first rows is answered first; from then on the host reads the next chunk
+ * while the consumer handles the last. The stream is closed as soon as the consumer stops early,
+ * the signal fires or a pull fails; it closes itself in the host once it has run out of rows.
  */
-export async function* pullRows<T = Row>(stream: string, signal?: AbortSignal): AsyncGenerator<T[], void, undefined> {
+export async function* pullRows<T = Row>(
+  stream: string,
+  signal?: AbortSignal,
+  chunks: ChunkSizes = ROW_CHUNKS,
+  opened: Promise<unknown> = Promise.resolve(),
+): AsyncGenerator<T[], void, undefined> {
   const pull = (rows: number) => {
     const chunk = invoke<StreamChunk<T>>('sql|stream_next', { stream, rows });
     // Awaited below, unless the reading stops first: its failure is then of no interest.
@@ -39,13 +50,18 @@ export async function* pullRows<T = Row>(stream: string, signal?: AbortSignal): 
   let open = true;
   try {
     signal?.throwIfAborted();
-    let next = pull(FIRST_CHUNK_ROWS);
-    for (;;) {
-      const chunk = await next;
+    let next: Promise<StreamChunk<T>> | null = pull(chunks.first);
+    // A stream that was never opened needs no closing; its refusal is the one to report.
+    await opened.catch((reason: unknown) => {
+      open = false;
+      throw reason;
+    });
+    for (let first = true; ; first = false) {
+      const chunk: StreamChunk<T> = await (next ?? pull(chunks.later));
       // A chunk that arrives after the signal fired is not handed on.
       signal?.throwIfAborted();
       open = !chunk.done;
-      if (open) next = pull(LATER_CHUNK_ROWS);
+      next = open && !first ? pull(chunks.later) : null;
       if (chunk.rows.length > 0) yield chunk.rows;
       if (!open) return;
     }
@@ -58,11 +74,13 @@ export async function* pullRows<T = Row>(stream: string, signal?: AbortSignal): 
 export async function* streamOpenedBy<T = Row>(
   open: (stream: string) => Promise<unknown>,
   signal?: AbortSignal,
+  chunks?: ChunkSizes,
 ): AsyncGenerator<T[], void, undefined> {
   signal?.throwIfAborted();
   const stream = newStreamId();
-  await open(stream);
-  yield* pullRows<T>(stream, signal);
+  // The host runs SQL commands in the order they are called, so the first pull need not wait for
+  // the open's answer: one round trip fewer before the first rows.
+  yield* pullRows<T>(stream, signal, chunks, open(stream));
 }
 
 /** The rows of a statement, streamed. */

@@ -16,17 +16,24 @@ interface LoadedDatabase {
 interface OpenStream {
   readonly db: string;
   readonly connection: Connection;
-  readonly rows: IterableIterator<Record<string, unknown>>;
+  readonly rows: IterableIterator<unknown>;
+  // The verse search's stream holds each hit's id, not a row.
+  readonly ids: boolean;
 }
 
 const MAX_OPEN_STREAMS = 16;
+const MAX_HIT_ROWS_ASKED = 500;
 
 // The host's verse search as it runs without its index, which this fake does not keep: the same
-// statement, the same hits.
-const VERSE_SEARCH_STATEMENT =
-  'SELECT v.id, v.sermon_id, v.number, v.title, v.content, v.verse_links, s.is_active, s.number as sermon_number ' +
-  'FROM verses v INNER JOIN sermons s ON v.sermon_id = s.id ' +
-  'WHERE s.is_active = 1 AND (v.title LIKE ? OR v.content LIKE ?) ORDER BY v.id DESC';
+// statement, the same hits; the search streams their ids and the page asks for rows by id.
+const VERSE_HIT_FROM = 'FROM verses v INNER JOIN sermons s ON v.sermon_id = s.id WHERE s.is_active = 1 AND (v.title LIKE ? OR v.content LIKE ?)';
+const VERSE_HIT_COLUMNS = 'SELECT v.id, v.sermon_id, v.number, v.title, v.content, v.verse_links, s.is_active, s.number as sermon_number';
+
+function searchTerm(args: Args): string {
+  const term = String(args.term);
+  if (term === '') throw 'the search term is empty';
+  return term;
+}
 
 // Which file a path names now: a rename over it or a delete and re-create gives another one.
 function identityOf(path: string): string | null {
@@ -138,7 +145,7 @@ export function sqlCommands(): { commands: Record<string, Handler>; closeAll(): 
     }
   };
 
-  const streamOpen = (args: Args) => {
+  const streamOpen = (args: Args, ids = false) => {
     const db = String(args.db);
     const id = String(args.stream);
     const entry = loadedEntry(db);
@@ -151,8 +158,8 @@ export function sqlCommands(): { commands: Record<string, Handler>; closeAll(): 
     try {
       current(db, entry);
       connection = new Database(entry.path, { fileMustExist: true, readonly: true });
-      const rows = connection.prepare(query).iterate(bindable(args.values, query)) as IterableIterator<Record<string, unknown>>;
-      streams.set(id, { db, connection, rows });
+      const rows = connection.prepare(query).pluck(ids).iterate(bindable(args.values, query));
+      streams.set(id, { db, connection, rows, ids });
       return null;
     } catch (error) {
       connection?.close();
@@ -161,11 +168,18 @@ export function sqlCommands(): { commands: Record<string, Handler>; closeAll(): 
   };
 
   const searchVersesOpen = (args: Args) => {
-    const term = String(args.term);
-    if (term === '') throw 'the search term is empty';
-    const pattern = `%${term}%`;
-    streamOpen({ db: args.db, query: VERSE_SEARCH_STATEMENT, values: [pattern, pattern], stream: args.stream });
+    const pattern = `%${searchTerm(args)}%`;
+    streamOpen({ db: args.db, query: `SELECT v.id ${VERSE_HIT_FROM} ORDER BY v.id DESC`, values: [pattern, pattern], stream: args.stream }, true);
     return { indexed: false };
+  };
+
+  const searchVersesRows = (args: Args) => {
+    const pattern = `%${searchTerm(args)}%`;
+    if (!Array.isArray(args.ids)) throw 'invalid args for command `search_verses_rows`: argument `ids` must be an array';
+    const ids = args.ids as unknown[];
+    if (ids.length > MAX_HIT_ROWS_ASKED) throw `at most ${MAX_HIT_ROWS_ASKED} ids can be asked for at once, not ${ids.length}`;
+    const places = ids.map(() => '?').join(',');
+    return select({ db: args.db, query: `${VERSE_HIT_COLUMNS} ${VERSE_HIT_FROM} AND v.id IN (${places}) ORDER BY v.id DESC`, values: [pattern, pattern, ...ids] });
   };
 
   const streamNext = (args: Args) => {
@@ -174,7 +188,7 @@ export function sqlCommands(): { commands: Record<string, Handler>; closeAll(): 
     if (!stream) throw `stream ${id} is not open`;
     const wanted = Number(args.rows);
     if (!Number.isInteger(wanted) || wanted < 1) throw `rows must be 1 or more, not ${String(args.rows)}`;
-    const rows: Record<string, unknown>[] = [];
+    const rows: unknown[] = [];
     try {
       while (rows.length < wanted) {
         const step = stream.rows.next();
@@ -182,7 +196,7 @@ export function sqlCommands(): { commands: Record<string, Handler>; closeAll(): 
           closeStream(id);
           return { rows, done: true };
         }
-        rows.push(plainRow(step.value));
+        rows.push(stream.ids ? step.value : plainRow(step.value as Record<string, unknown>));
       }
     } catch (error) {
       closeStream(id);
@@ -216,8 +230,9 @@ export function sqlCommands(): { commands: Record<string, Handler>; closeAll(): 
     commands: {
       'sql|load': load,
       'sql|select': select,
-      'sql|stream_open': streamOpen,
+      'sql|stream_open': (args) => streamOpen(args),
       'sql|search_verses_open': searchVersesOpen,
+      'sql|search_verses_rows': searchVersesRows,
       'sql|stream_next': streamNext,
       'sql|stream_close': (args) => closeStream(String(args.stream)),
       fetch_blob: fetchBlob,

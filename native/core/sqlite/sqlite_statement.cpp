@@ -210,21 +210,26 @@ void SqliteStatement::run() {
     sqlite3_reset(m_statement);
 }
 
-bool SqliteStatement::appendJsonRows(QByteArray &json, qint64 maxRows, qsizetype maxBytes) {
+bool SqliteStatement::appendJsonRows(QByteArray &json, qint64 maxRows, qsizetype maxBytes,
+                                     JsonRowShape shape) {
     const std::vector<JsonColumn> &columns = jsonColumns();
     json += '[';
     bool more = std::exchange(m_rowAhead, false) || step();
     for (qint64 written = 0; more && (maxRows < 0 || written < maxRows); ++written) {
         if (written > 0)
             json += ',';
-        json += '{';
-        for (const JsonColumn &entry : columns) {
-            if (&entry != &columns.front())
-                json += ',';
-            json += entry.key;
-            appendJsonValue(json, entry.column);
+        if (shape == JsonRowShape::FirstValue) {
+            appendJsonValue(json, 0);
+        } else {
+            json += '{';
+            for (const JsonColumn &entry : columns) {
+                if (&entry != &columns.front())
+                    json += ',';
+                json += entry.key;
+                appendJsonValue(json, entry.column);
+            }
+            json += '}';
         }
-        json += '}';
         if (json.size() > maxBytes)
             throw SqliteError(
                 QStringLiteral("the answer grew past %1 bytes; ask for fewer rows at a time").arg(maxBytes));

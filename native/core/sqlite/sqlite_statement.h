@@ -18,6 +18,10 @@ namespace tobrenn {
 
 class SqliteDatabase;
 
+// How appendJsonRows writes a row: an object keyed by column name, or its first column's value
+// alone (a stream of ids costs a few characters a row).
+enum class JsonRowShape { Object, FirstValue };
+
 // One prepared statement, finalised when the object goes. Failures throw SqliteError with the
 // engine's text. The database must outlive the statement.
 class SqliteStatement final {
@@ -51,7 +55,8 @@ public:
     // takes the last row already says so, and the next call starts with the row read ahead. Not
     // to be mixed with step(). Refused once json grows past maxBytes.
     bool appendJsonRows(QByteArray &json, qint64 maxRows = -1,
-                        qsizetype maxBytes = std::numeric_limits<qsizetype>::max());
+                        qsizetype maxBytes = std::numeric_limits<qsizetype>::max(),
+                        JsonRowShape shape = JsonRowShape::Object);
 
     int columnCount() const;
     QString columnName(int column) const;

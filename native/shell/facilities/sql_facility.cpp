@@ -24,6 +24,15 @@ const QString kValues = QStringLiteral("values");
 const QString kStream = QStringLiteral("stream");
 const QString kRows = QStringLiteral("rows");
 const QString kTerm = QStringLiteral("term");
+const QString kIds = QStringLiteral("ids");
+
+// The verse search's term, which is never empty.
+QString searchTerm(const QJsonObject &args) {
+    const QString term = args[kTerm].toString();
+    if (term.isEmpty())
+        throw CommandError(QStringLiteral("the search term is empty"));
+    return term;
+}
 
 // The file a "sqlite:<absolute path>" names, held to the scope.
 QString databasePath(const QString &db, const PathScope &scope) {
@@ -43,6 +52,7 @@ struct OpenStream {
     // search may have opened another since. Declared first, so it goes last.
     std::shared_ptr<const SqliteDatabase> indexConnection;
     std::unique_ptr<SqliteStatement> statement;
+    JsonRowShape shape = JsonRowShape::Object;
     quint64 serial = 0;  // order of opening, to find the oldest
 };
 
@@ -118,8 +128,11 @@ public:
 
     // An open stream of the same id is finalised first.
     void openStream(const QJsonObject &args);
-    // Opens the verse search of a term as a stream; true when it runs through the index.
+    // Opens the verse search of a term as a stream of its hits' ids; true when it runs through
+    // the index.
     bool openVerseSearch(const QJsonObject &args);
+    // The rows of the hits of a term among the ids asked for.
+    QByteArray verseHitRows(const QJsonObject &args);
     // {"rows":[...],"done":...}; a stream that is done, or failed, closes by itself.
     QByteArray nextRows(const QString &stream, qint64 rows);
     bool closeStream(const QString &stream);
@@ -204,9 +217,7 @@ void SqlFacility::Worker::openStream(const QJsonObject &args) {
 }
 
 bool SqlFacility::Worker::openVerseSearch(const QJsonObject &args) {
-    const QString term = args[kTerm].toString();
-    if (term.isEmpty())
-        throw CommandError(QStringLiteral("the search term is empty"));
+    const QString term = searchTerm(args);
     const QString stream = args[kStream].toString();
     closeStream(stream);
     const QString db = args[kDb].toString();
@@ -214,8 +225,23 @@ bool SqlFacility::Worker::openVerseSearch(const QJsonObject &args) {
     PreparedVerseSearch search = m_connections.at(db)->verseSearch.prepare(plain, term);
     const bool indexed = search.indexed;
     keepStream(db, stream,
-               {.indexConnection = std::move(search.connection), .statement = std::move(search.statement)});
+               {.indexConnection = std::move(search.connection),
+                .statement = std::move(search.statement),
+                .shape = JsonRowShape::FirstValue});
     return indexed;
+}
+
+QByteArray SqlFacility::Worker::verseHitRows(const QJsonObject &args) {
+    const QString term = searchTerm(args);
+    const QJsonArray ids = args[kIds].toArray();
+    if (ids.size() > kMaxHitRowsAsked)
+        throw CommandError(QStringLiteral("at most %1 ids can be asked for at once, not %2")
+                               .arg(kMaxHitRowsAsked)
+                               .arg(ids.size()));
+    QByteArray json;
+    tobrenn::verseHitRows(database(args[kDb].toString()), term, ids)
+        ->appendJsonRows(json, -1, m_limits.answerBytes);
+    return json;
 }
 
 void SqlFacility::Worker::keepStream(const QString &db, const QString &stream, OpenStream open) {
@@ -250,7 +276,7 @@ QByteArray SqlFacility::Worker::nextRows(const QString &stream, qint64 rows) {
     QByteArray json = "{\"rows\":";
     bool done = true;
     try {
-        done = entry->second.statement->appendJsonRows(json, rows, m_limits.answerBytes);
+        done = entry->second.statement->appendJsonRows(json, rows, m_limits.answerBytes, entry->second.shape);
     } catch (...) {
         holder->streams.erase(entry);
         throw;
@@ -356,6 +382,8 @@ QList<Command> SqlFacility::commands() {
                 [](Worker &worker, const QJsonObject &args) {
                     return jsonText(QJsonObject{{QStringLiteral("indexed"), worker.openVerseSearch(args)}});
                 }),
+        command(QStringLiteral("search_verses_rows"), {db, {kTerm, ArgType::String}, {kIds, ArgType::Array}},
+                [](Worker &worker, const QJsonObject &args) { return worker.verseHitRows(args); }),
         command(QStringLiteral("stream_next"), {stream, {kRows, ArgType::Integer}},
                 [](Worker &worker, const QJsonObject &args) {
                     return worker.nextRows(args[kStream].toString(), args[kRows].toInteger());

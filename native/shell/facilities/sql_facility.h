@@ -31,6 +31,9 @@ public:
     // How many loaded databases are open at once; each holds a file descriptor, and a page that
     // loads file after file must not use up the process's.
     static constexpr std::size_t kMaxOpenConnections = 32;
+    // How many verse ids one call of search_verses_rows may name: the page asks for the hits it
+    // shows, a few dozen at a time.
+    static constexpr qsizetype kMaxHitRowsAsked = 500;
 
     // Every connection is confined (SqliteDatabase::confine): the page's SQL reaches no other file.
     // The verse search asks `requestIndex` for an index it finds missing or stale.

@@ -35,7 +35,25 @@ inline void pullAll(const QList<Command> &sql, const QString &stream, SearchAnsw
     }
 }
 
-// The search of the sql facility's own command.
+// Appends the rows of the hits of `term` whose ids `ids` holds, asked for by id a batch at a time
+// as the page does; stops at the first rejection.
+inline void addHitRows(const QList<Command> &sql, const QString &db, const QString &term,
+                       const QJsonArray &ids, SearchAnswer &answer, qsizetype batch = 37) {
+    for (qsizetype from = 0; from < ids.size() && answer.error.isEmpty(); from += batch) {
+        QJsonArray asked;
+        for (qsizetype at = from; at < std::min(from + batch, ids.size()); ++at)
+            asked.append(ids[at]);
+        const CallResult rows = call(commandNamed(sql, QStringLiteral("search_verses_rows")),
+                                     {{"db", db}, {"term", term}, {"ids", asked}});
+        if (!rows.ok)
+            answer.error = rows.error();
+        for (const QJsonValue &row : rows.value.toArray())
+            answer.rows.append(row);
+    }
+}
+
+// The search of the sql facility's own commands, as the page makes it: the hits' ids from the
+// stream, then their rows by id.
 inline SearchAnswer searchVerses(const QList<Command> &sql, const QString &db, const QString &term) {
     const QString stream = QStringLiteral("search");
     const CallResult opened = call(commandNamed(sql, QStringLiteral("search_verses_open")),
@@ -46,7 +64,10 @@ inline SearchAnswer searchVerses(const QList<Command> &sql, const QString &db, c
         return answer;
     }
     answer.indexed = opened.value[QLatin1String("indexed")].toBool();
-    pullAll(sql, stream, answer);
+    SearchAnswer ids;
+    pullAll(sql, stream, ids);
+    answer.error = ids.error;
+    addHitRows(sql, db, term, ids.rows, answer);
     return answer;
 }
 

@@ -1,8 +1,9 @@
-import { Fragment, memo, useMemo } from 'react';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { Fragment, memo, useCallback, useMemo } from 'react';
 import { VirtualList } from '../../components/virtual-list';
 import { splitHighlights } from './highlight';
 import { plainTextOf } from './plain-text';
-import type { VerseSearchHit } from './verse-search-query';
+import { batchIdsAt, hitAt, verseHitRowsQueryOptions, type VerseSearchHit, type VerseSearchIds } from './verse-search-query';
 
 interface VerseHitProps {
   readonly hit: VerseSearchHit;
@@ -41,31 +42,56 @@ const VerseHit = memo(function VerseHit({ hit, term }: VerseHitProps) {
   );
 });
 
+interface HitRowProps {
+  readonly search: VerseSearchIds;
+  readonly index: number;
+  readonly term: string;
+  readonly height: number;
+}
+
+// A hit's row comes with its batch; until then an empty row of the estimated height holds its place.
+const HitRow = memo(function HitRow({ search, index, term, height }: HitRowProps) {
+  const rows = useQuery(verseHitRowsQueryOptions(search.db, term, batchIdsAt(search.ids, index)));
+  const hit = hitAt(search.ids, index, rows.data);
+  return hit ? <VerseHit hit={hit} term={term} /> : <div data-verse-hit-pending style={{ height }} />;
+});
+
 interface VerseHitsProps {
-  readonly hits: readonly VerseSearchHit[];
+  readonly search: VerseSearchIds;
   readonly term: string;
   readonly fontSize: number;
   readonly label: string;
   readonly onActivate: (hit: VerseSearchHit) => void;
 }
 
-// Only the hits in view are in the document: a one-letter term finds most of the verses. The list
-// grows while the hits stream in, only at its end, so a hit keeps its place as its key; the hits
-// of a new term start at the top, in a list of their own.
-export function VerseHits({ hits, term, fontSize, label, onActivate }: VerseHitsProps) {
+// Only the hits in view are in the document, and only their rows are asked for: a one-letter term
+// finds most of the verses. The list grows while the ids stream in, only at its end, so a hit
+// keeps its place as its key; the hits of a new term start at the top, in a list of their own.
+export function VerseHits({ search, term, fontSize, label, onActivate }: VerseHitsProps) {
+  const client = useQueryClient();
+  // About two lines of text and the row's padding.
+  const estimate = Math.round(fontSize * 1.625 * 2 + 20);
+  // A hit whose row has not come yet cannot be opened.
+  const activate = useCallback(
+    (_: number, index: number) => {
+      const rows = client.getQueryData(verseHitRowsQueryOptions(search.db, term, batchIdsAt(search.ids, index)).queryKey);
+      const hit = hitAt(search.ids, index, rows);
+      if (hit) onActivate(hit);
+    },
+    [client, search, term, onActivate],
+  );
   return (
     <VirtualList
       key={term}
-      items={hits}
+      items={search.ids}
       label={label}
-      // About two lines of text and the row's padding.
-      estimateSize={Math.round(fontSize * 1.625 * 2 + 20)}
-      overscan={8}
+      estimateSize={estimate}
+      overscan={3}
       className="px-2 pb-3"
       style={{ fontSize }}
       itemClassName="border-b border-line/15 py-0.5 last:border-b-0"
-      onActivate={onActivate}
-      renderItem={(hit) => <VerseHit hit={hit} term={term} />}
+      onActivate={activate}
+      renderItem={(_, index) => <HitRow search={search} index={index} term={term} height={estimate} />}
     />
   );
 }

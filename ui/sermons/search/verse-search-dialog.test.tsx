@@ -5,7 +5,7 @@ import { VerseSearchButton } from './verse-search-button';
 import { setVerseSearchTerm } from './verse-search-term';
 
 // In the generated French database the newest verse with "semence porte" is verse 63 of sermon 64;
-// "moisson" is in 1017 verses, which come in chunks of 200 and 817; "e" in 5335: 200, 5000, 135.
+// "moisson" is in 1017 verses, whose ids come in chunks of 200 and 817; "e" in 5335: 200 and 5135.
 let host: FakeHost;
 const startHost = (commands?: Parameters<typeof installFakeHost>[0]) => {
   host = installFakeHost(commands);
@@ -141,7 +141,7 @@ describe('VerseSearchDialog', () => {
     expect(lastHitIndexAtTheEnd()).toBe(199);
     releaseLater();
     await waitFor(() => expect(lastHitIndexAtTheEnd()).toBe(1016));
-    expect(streamCalls('next').map((call) => call.args.rows)).toEqual([200, 5000]);
+    expect(streamCalls('next').map((call) => call.args.rows)).toEqual([200, 20_000]);
     expect(screen.queryByRole('status')).toBeNull();
   });
 
@@ -168,6 +168,7 @@ describe('VerseSearchDialog', () => {
     ['says so when nothing is found', undefined, 'zzzz', 'Aucun résultat....'],
     ['reports a search the host refuses', failing('sql|search_verses_open'), 'semence', 'Recherche introuvable !'],
     ['reports a search whose first step fails', failing('sql|stream_next'), 'semence', 'Recherche introuvable !'],
+    ['reports a search whose first rows the host refuses', failing('sql|search_verses_rows'), 'semence', 'Recherche introuvable !'],
   ])('%s', async (_, options, term, line) => {
     startHost(options);
     renderInApp(<VerseSearchButton />);

@@ -22,7 +22,7 @@ function SearchStatus({ query, term }: { query: ReturnType<typeof useVerseSearch
   if (query.fetchStatus === 'paused') text = t('alert.cannot_download');
   else if (query.isFetching && query.data === undefined) text = t('home.waiting');
   else if (query.isError) text = t('home.search_not_found_title');
-  else if (term !== '' && !query.isFetching && query.data?.length === 0) text = `${t('table.no_result')}...`;
+  else if (term !== '' && !query.isFetching && query.data?.ids.length === 0) text = `${t('table.no_result')}...`;
   if (text === null) return null;
   return (
     <p role="status" aria-busy={query.isFetching} dir="auto" className="px-5 py-2 text-sm text-muted">
@@ -71,9 +71,9 @@ function VerseSearchPanel({ onDone }: { onDone: () => void }) {
         </Dialog.Close>
       </div>
       <SearchStatus query={query} term={settledTerm} />
-      {query.data && query.data.length > 0 && (
+      {query.data && query.data.ids.length > 0 && (
         <VerseHits
-          hits={query.data}
+          search={query.data}
           term={settledTerm}
           fontSize={fontSize}
           label={t('button.search')}
