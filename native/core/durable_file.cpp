@@ -1,7 +1,9 @@
 #include "durable_file.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -103,6 +105,26 @@ QString copyFileDurably(const QString &sourcePath, const QString &targetPath, co
         }
         return QString();
     });
+}
+
+QString syncTree(const QString &folder, const DiskSync &sync) {
+    QStringList folders{folder};
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (entry.isSymLink())
+            continue;  // its target is synced where it lives, if in the tree
+        if (entry.isDir())
+            folders.append(entry.filePath());
+        else if (const QString error = sync.syncFile(entry.filePath()); !error.isEmpty())
+            return error;
+    }
+    // Deepest first: a folder's entries are named on disk after their own folders are.
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+        if (const QString error = sync.syncFolder(*it); !error.isEmpty())
+            return error;
+    return {};
 }
 
 }  // namespace tobrenn

@@ -33,7 +33,11 @@ QString writeFileDurably(const QString &targetPath, QByteArrayView bytes, const 
 QString copyFileDurably(const QString &sourcePath, const QString &targetPath,
                         const DiskSync &sync = systemDiskSync());
 
-// The file the last two write first, beside the target: "common.db" -> "common.db.writing". One
+// Syncs every file and folder of a tree, the folders after what they hold, so a tree about to be
+// renamed into place is whole on disk first. Stops at the first error and answers it.
+QString syncTree(const QString &folder, const DiskSync &sync = systemDiskSync());
+
+// The file the two above write first, beside the target: "common.db" -> "common.db.writing". One
 // name per target, so a write cut short by a crash leaves one leftover that the next write of
 // that target takes over, never a pile of them. One writer per target at a time.
 QString durableWritingPath(const QString &targetPath);
