@@ -53,7 +53,7 @@ async function waitUntil(check, what) {
 async function folderOnceIndexed(folder) {
   const indexed = async () => {
     const names = await readdir(folder);
-    return names.some((name) => name.endsWith('.verse-index')) && !names.some((name) => name.endsWith('.part'));
+    return names.some((name) => name.endsWith('.verse-index')) && !names.some((name) => name.endsWith('.verse-index.part'));
   };
   await waitUntil(indexed, `the verse index to be built in ${folder}`);
   return (await readdir(folder)).sort();
@@ -204,7 +204,13 @@ describe('language packs', () => {
     await program.content().filesFault(CHINESE_FILE, null);
 
     assert.deepEqual(await readFile(path.join(appData(), CHINESE_FILE)), chinese.installed);
-    assert.deepEqual(await folderOnceIndexed(path.join(appData(), 'cn')), ['zefira_zh.db', 'zefira_zh.db.verse-index']);
+    // What came before the cut stays beside the database, for the next update to resume.
+    assert.deepEqual(await folderOnceIndexed(path.join(appData(), 'cn')), [
+      'zefira_zh.db',
+      'zefira_zh.db.part',
+      'zefira_zh.db.part.json',
+      'zefira_zh.db.verse-index',
+    ]);
     await waitForTitle(page, chinese.title);
     assert.equal(await text(page, BADGE), '1');
   });
@@ -216,6 +222,8 @@ describe('language packs', () => {
     await waitForDialog(page, 'done');
     await closeDialog(page, chineseTexts.button.close);
     await waitForTitle(page, NEW_TITLE);
+    // Resumed from what the cut left, which then goes.
+    assert.deepEqual(await folderOnceIndexed(path.join(appData(), 'cn')), ['zefira_zh.db', 'zefira_zh.db.verse-index']);
     await waitGone(page, BADGE);
     await openMenuAt(page, `${row('cn-zh')} [data-language-delete-button]`);
     assert.equal(await page.$(`${row('cn-zh')} [data-language-update-button]`), null);
