@@ -7,7 +7,8 @@ import { IconButton, ROUND_ICON_BUTTON } from '../components/icon-button';
 import { useLanguage } from '../i18n/language-provider';
 import { ConfirmDialog } from '../shell/confirm-dialog';
 import { useDownloadHistory } from './download-history-provider';
-import { cancelDownload, downloadMedia } from './download-media';
+import { reasonOf } from '../host/download-events';
+import { cancelDownload, DOWNLOAD_CANCELLED, downloadMedia } from './download-media';
 import { DownloadProgressDialog, NO_PROGRESS } from './download-progress-dialog';
 import type { MediaType } from './media-layout';
 import { refreshMediaOnDisk } from './media-on-disk';
@@ -39,6 +40,7 @@ export function DownloadButton({ item, downloaded, className, tabIndex }: Downlo
   const [offline, setOffline] = useState(false);
   const [dialogOpen, setDialogOpen] = useState(false);
   const [progress, setProgress] = useState(NO_PROGRESS);
+  const [failure, setFailure] = useState<string>();
 
   // Once the file is in place every "is it downloaded?" check looks again.
   const finished = progress.percent === 100;
@@ -52,10 +54,15 @@ export function DownloadButton({ item, downloaded, className, tabIndex }: Downlo
       return;
     }
     setProgress(NO_PROGRESS);
+    setFailure(undefined);
     setDialogOpen(true);
     const { url, type, fileName, modelId, displayName, albumId } = item;
     downloadMedia({ code: lng, url, type, fileName, modelId, displayName, albumId, onProgress: setProgress })
-      .catch((error: unknown) => console.error('❌ Download failed:', error))
+      .catch((error: unknown) => {
+        console.error('❌ Download failed:', error);
+        const reason = reasonOf(error);
+        if (reason !== DOWNLOAD_CANCELLED) setFailure(reason);
+      })
       .finally(refreshHistory);
     refreshHistory();
   };
@@ -89,6 +96,8 @@ export function DownloadButton({ item, downloaded, className, tabIndex }: Downlo
           progress={progress}
           cancel
           stopDownloading={stop}
+          failure={failure}
+          onRetry={start}
         />
       )}
       {offline && <ConfirmDialog open onOpenChange={setOffline} message={t('alert.cannot_download')} />}

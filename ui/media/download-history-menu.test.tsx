@@ -130,6 +130,42 @@ it('plays a recording with the history as its next and previous, and opens a doc
   );
 });
 
+it('says why a download failed, in its entry, and downloads it again in one press with the menu left open', async () => {
+  const stalled = entry('T53-0101 : Le rocher', { progress: 30, downloadedSize: 1, totalSize: 3.2, status: 'error', modelId: 104, failure: 'The transfer stalled: no data came for 30 s' });
+  // Written before failures were kept: it still says it failed.
+  const older = entry('T53-0102 : La source', { progress: 0, totalSize: 0, status: 'error', modelId: 105 });
+  store([stalled, older]);
+  host.dispose();
+  host = installFakeHost({
+    commands: {
+      download_audio: (args) => {
+        host.emit('download_progress', { id: args.id, percent: 100, downloaded_mb: 3.2, total_mb: 3.2, status: 'Completed' });
+        return null;
+      },
+    },
+  });
+  await waitFor(() => expect(badge()).toBe('2'), { timeout: 3000 });
+  const menu = await openMenu();
+  const failed = row(menu, stalled.fileOriginalName);
+  expect(failed.querySelector('[data-history-failure]')?.textContent).toBe("Le serveur a cessé d'envoyer le fichier.");
+  expect(failed.querySelector('[data-history-failure]')?.getAttribute('title')).toBe('The transfer stalled: no data came for 30 s');
+  expect(within(failed).getAllByRole('button').map((button) => button.getAttribute('aria-label'))).toEqual(['Réessayer', 'Supprimer']);
+  expect(row(menu, older.fileOriginalName).querySelector('[data-history-failure]')?.textContent).toBe(
+    'Le téléchargement a échoué. Vérifiez votre connexion et réessayez.',
+  );
+
+  fireEvent.click(within(failed).getByRole('button', { name: 'Réessayer' }));
+  await waitFor(() => expect(readHistory()[0]).toMatchObject({ status: 'completed', progress: 100 }));
+  expect(readHistory()[0]?.failure).toBeUndefined();
+  expect(host.calls.find((call) => call.command === 'download_audio')?.args).toEqual({
+    id: '104',
+    url: stalled.url,
+    fileFullPath: `${host.root}/downloads/Alvectobrenn/Sermons/fr/fr/${stalled.fileName}.mp3`,
+  });
+  await waitFor(() => expect(within(menu).queryByText("Le serveur a cessé d'envoyer le fichier.")).toBeNull());
+  expect(document.querySelector('[data-history-menu]')).toBe(menu);
+});
+
 it('reads the stored list again every second', async () => {
   store([RUNNING, FINISHED, DOCUMENT, entry('Nouveau', { progress: 10, modelId: 9 })]);
   await waitFor(() => expect(badge()).toBe('2'), { timeout: 3000 });

@@ -1,11 +1,11 @@
 import { progressReportOf, type ProgressListener } from '../data/download-progress';
 import { invoke } from '../host/bridge';
-import { followHostDownload } from '../host/download-events';
-import { saveEntry, type DownloadHistoryEntry, type DownloadStatus } from './download-history';
+import { failureOf, followHostDownload, reasonOf } from '../host/download-events';
+import { isDocumentEntry, saveEntry, type DownloadHistoryEntry, type DownloadStatus } from './download-history';
 import { absoluteMediaPath, buildMediaPath, type MediaType } from './media-layout';
 
-const failureOf = (status: unknown): string | undefined =>
-  typeof status === 'object' && status !== null && 'Failed' in status ? String(status.Failed) : undefined;
+/** The host's rejection of a download stopped by `cancel_download`. */
+export const DOWNLOAD_CANCELLED = 'Download cancelled';
 
 /** The entry's status after an event: the end a report tells of, else as it was. */
 export function statusAfter(current: DownloadStatus, status: unknown): DownloadStatus {
@@ -55,6 +55,7 @@ export async function downloadMedia({
 }: MediaDownload): Promise<void> {
   const fileFullPath = await absoluteMediaPath(await buildMediaPath(code, type, fileName, extension));
   const id = String(modelId);
+  // A new try starts clean: no failure of the one before.
   let entry: DownloadHistoryEntry = {
     fileName,
     fileOriginalName: displayName,
@@ -70,18 +71,48 @@ export async function downloadMedia({
     extension,
   };
   saveEntry(entry);
-  await followHostDownload('download_audio', { id, url, fileFullPath }, (event) => {
-    const report = progressReportOf(event);
-    entry = {
-      ...entry,
-      progress: report.percent,
-      downloadedSize: report.downloadSize,
-      totalSize: report.totalSize,
-      status: statusAfter(entry.status, event.status),
-    };
-    onProgress(report);
-    logEnd(id, event.status);
-    saveEntry(entry);
+  let failure: string | undefined;
+  try {
+    await followHostDownload('download_audio', { id, url, fileFullPath }, (event) => {
+      const report = progressReportOf(event);
+      // The failure event names the status ("Upstream error: 503 Service Unavailable"), the
+      // rejection that follows only "Upstream error".
+      failure = failureOf(event.status) ?? failure;
+      entry = {
+        ...entry,
+        progress: report.percent,
+        downloadedSize: report.downloadSize,
+        totalSize: report.totalSize,
+        status: statusAfter(entry.status, event.status),
+        failure,
+      };
+      onProgress(report);
+      logEnd(id, event.status);
+      saveEntry(entry);
+    });
+  } catch (error) {
+    // Most failures come only as the rejection, with no event: the entry must not stay "downloading".
+    const reason = failure ?? reasonOf(error);
+    if (entry.status !== 'cancelled' && reason !== DOWNLOAD_CANCELLED) saveEntry({ ...entry, status: 'error', failure: reason });
+    throw error;
+  }
+}
+
+/**
+ * Downloads a history entry's file again, from its address to its place; the host goes on from
+ * the bytes it kept of the try before.
+ */
+export function downloadEntryAgain(entry: DownloadHistoryEntry, onProgress: ProgressListener = () => {}): Promise<void> {
+  return downloadMedia({
+    code: entry.lng,
+    url: entry.url,
+    type: entry.folder,
+    fileName: entry.fileName,
+    modelId: entry.modelId,
+    onProgress,
+    displayName: entry.fileOriginalName,
+    albumId: entry.albumId,
+    extension: entry.extension ?? (isDocumentEntry(entry) ? 'pdf' : 'mp3'),
   });
 }
 

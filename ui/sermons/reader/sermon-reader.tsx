@@ -2,6 +2,7 @@ import { useCallback, useDeferredValue, useEffect, useRef, useState, type ReactN
 import { useTranslation } from 'react-i18next';
 import { PageLoader } from '../../components/lists/page-loader';
 import { useLanguage } from '../../i18n/language-provider';
+import { failureReason } from '../../data/network-failure';
 import { DownloadProgressDialog } from '../../media/download-progress-dialog';
 import { MessageDialog } from '../../shell/message-dialog';
 import { useSermon } from '../sermon-provider';
@@ -129,7 +130,8 @@ export function SermonReader({ headerActions }: SermonReaderProps) {
         title={t('download.waiting_for_downloaded_langue')}
         progress={download.progress}
         // Every try failed: the reader may close the dialog, and the page says what is missing.
-        failure={query.isError ? t('download.langue_download_failed') : undefined}
+        failure={query.isError && query.fetchStatus === 'idle' ? failureReason(query.error) : undefined}
+        onRetry={() => void query.refetch()}
         data-language-download
       />
       <MessageDialog
