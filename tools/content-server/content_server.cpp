@@ -107,13 +107,38 @@ std::optional<bool> booleanParameter(const httplib::Request &request, const std:
     throw BadRequest(key + " must be true or false");
 }
 
-// chunk=K, delay_ms=D and cut_after=B of a paced or broken body.
+// chunk=K, delay_ms=D, cut_after=B and stall_after=B of a paced or broken body.
 Pace paceParameters(const httplib::Request &request) {
     Pace pace;
     pace.chunk = numberParameter(request, "chunk", 1).value_or(pace.chunk);
     pace.delay = std::chrono::milliseconds(numberParameter(request, "delay_ms", 0).value_or(0));
     pace.cutAfter = numberParameter(request, "cut_after", 0);
+    pace.stallAfter = numberParameter(request, "stall_after", 0);
     return pace;
+}
+
+// A parameter that is absent or has the one value it may have.
+bool flagParameter(const httplib::Request &request, const std::string &key, const QString &value) {
+    const std::optional<QString> text = parameter(request, key);
+    if (text && *text != value)
+        throw BadRequest(key + " may only be " + value.toStdString());
+    return text.has_value();
+}
+
+// The pace and status=N, body=html, length=omit, redirect=loop, ranges=ignore of a file's answer.
+Fault faultParameters(const httplib::Request &request) {
+    Fault fault;
+    fault.pace = paceParameters(request);
+    if (const std::optional<quint64> status = numberParameter(request, "status", 200)) {
+        if (*status > 599)
+            throw BadRequest("status must be between 200 and 599");
+        fault.status = int(*status);
+    }
+    fault.htmlBody = flagParameter(request, "body", QStringLiteral("html"));
+    fault.omitLength = flagParameter(request, "length", QStringLiteral("omit"));
+    fault.redirectLoop = flagParameter(request, "redirect", QStringLiteral("loop"));
+    fault.ignoreRanges = flagParameter(request, "ranges", QStringLiteral("ignore"));
+    return fault;
 }
 
 qint64 now() {
@@ -220,18 +245,19 @@ private:
     void answerMessages(const httplib::Request &request, httplib::Response &response) const;
     void answerUpdate(const QString &currentVersion, httplib::Response &response) const;
     static void answerFile(const httplib::Request &request, const QString &root, const QString &relative,
-                           httplib::Response &response, const Pace &pace = {});
+                           httplib::Response &response, const Fault &fault = {});
     static void answerTestBytes(const httplib::Request &request, httplib::Response &response);
     static void answerTestStatus(const httplib::Request &request, httplib::Response &response);
-    void answerMediaPace(const httplib::Request &request, httplib::Response &response);
+    void answerMediaFault(const httplib::Request &request, httplib::Response &response);
     void answerFilesFault(const httplib::Request &request, httplib::Response &response);
+    void answerFilesTouch(const httplib::Request &request, httplib::Response &response) const;
 
     const ServerOptions m_options;
     const UrlSigner m_signer;
     Listener m_api{"the content API", kWorkerThreads};
     Listener m_media{"the sample media", kMediaWorkerThreads};
     MediaFiles m_mediaFiles;
-    PaceTable m_filePaces;  // by path below the content folder
+    FaultTable m_fileFaults;  // by path below the content folder
 };
 
 void ContentServer::Impl::addRoutes() {
@@ -260,6 +286,8 @@ void ContentServer::Impl::addRoutes() {
     };
     server.Put(R"(/test/files-fault/(.+))", filesFault);
     server.Delete(R"(/test/files-fault/(.+))", filesFault);
+    server.Put(R"(/test/files-touch/(.+))",
+               [this](const Request &request, Response &response) { answerFilesTouch(request, response); });
     server.Get(R"(/test/bytes)", answerTestBytes);
     server.Get(R"(/test/status/(\d+))", answerTestStatus);
 }
@@ -271,15 +299,18 @@ void ContentServer::Impl::addMediaRoutes() {
                            if (!m_mediaFiles.answer(captured(request, 1), request, response))
                                sendError(response, 404, QStringLiteral("no such media file"));
                        });
-    m_api.server.Put(R"(/test/media-pace/(.+))",
-                     [this](const httplib::Request &request, httplib::Response &response) {
-                         answerMediaPace(request, response);
-                     });
+    const auto mediaFault = [this](const httplib::Request &request, httplib::Response &response) {
+        answerMediaFault(request, response);
+    };
+    m_api.server.Put(R"(/test/media-pace/(.+))", mediaFault);
+    m_api.server.Delete(R"(/test/media-pace/(.+))", mediaFault);
 }
 
 quint16 ContentServer::Impl::start() {
     if (m_api.thread.joinable())
         return m_api.port;
+    m_fileFaults.resetStalls();
+    m_mediaFiles.resetStalls();
     m_api.bind(m_options.port);
     if (m_options.mediaPort)
         m_media.bind(*m_options.mediaPort);
@@ -293,6 +324,9 @@ quint16 ContentServer::Impl::start() {
 }
 
 void ContentServer::Impl::stop() {
+    // A stalled answer holds its worker, and stopping waits for every worker.
+    m_fileFaults.releaseStalls();
+    m_mediaFiles.releaseStalls();
     m_media.stop();
     m_api.stop();
 }
@@ -316,13 +350,13 @@ void ContentServer::Impl::answerSignedFile(const httplib::Request &request,
     if (!m_signer.verify(relative, parameter(request, "expires").value_or(QString()),
                          parameter(request, "signature").value_or(QString()), now()))
         return sendError(response, 403, QStringLiteral("invalid or expired signature"));
-    answerFile(request, m_options.contentDir, relative, response, m_filePaces.of(relative));
+    answerFile(request, m_options.contentDir, relative, response, m_fileFaults.of(relative));
 }
 
 void ContentServer::Impl::answerFile(const httplib::Request &request, const QString &root,
-                                     const QString &relative, httplib::Response &response, const Pace &pace) {
+                                     const QString &relative, httplib::Response &response, const Fault &fault) {
     const std::optional<QString> path = fileInside(root, relative);
-    if (!path || !streamFile(request, response, *path, pace))
+    if (!path || !streamFile(request, response, *path, fault))
         sendError(response, 404, QStringLiteral("no such file"));
 }
 
@@ -372,13 +406,12 @@ void ContentServer::Impl::answerTestStatus(const httplib::Request &request, http
     const int status = captured(request, 1).toInt();
     if (status < 200 || status > 599)
         throw BadRequest("status must be between 200 and 599");
-    response.status = status;
-    if (status != 204 && status != 304)
-        response.set_content("status " + std::to_string(status) + "\n", "text/plain");
+    sendStatus(response, status);
 }
 
-void ContentServer::Impl::answerMediaPace(const httplib::Request &request, httplib::Response &response) {
-    if (!m_mediaFiles.setPace(captured(request, 1), paceParameters(request)))
+void ContentServer::Impl::answerMediaFault(const httplib::Request &request, httplib::Response &response) {
+    const Fault fault = request.method == "DELETE" ? Fault{} : faultParameters(request);
+    if (!m_mediaFiles.setFault(captured(request, 1), fault))
         return sendError(response, 404, QStringLiteral("no such media file"));
     response.status = 204;
 }
@@ -388,9 +421,18 @@ void ContentServer::Impl::answerFilesFault(const httplib::Request &request, http
     if (!fileInside(m_options.contentDir, relative))
         return sendError(response, 404, QStringLiteral("no such file"));
     if (request.method == "DELETE")
-        m_filePaces.restore(relative);
+        m_fileFaults.restore(relative);
     else
-        m_filePaces.set(relative, paceParameters(request));
+        m_fileFaults.set(relative, faultParameters(request));
+    response.status = 204;
+}
+
+void ContentServer::Impl::answerFilesTouch(const httplib::Request &request, httplib::Response &response) const {
+    const std::optional<QString> path = fileInside(m_options.contentDir, captured(request, 1));
+    if (!path)
+        return sendError(response, 404, QStringLiteral("no such file"));
+    if (!touchFile(*path))
+        return sendError(response, 500, QStringLiteral("the file's date cannot be changed"));
     response.status = 204;
 }
 

@@ -1,5 +1,7 @@
 #include "media_files.h"
 
+#include <QCryptographicHash>
+
 #include <httplib.h>
 
 namespace tobrenn::contentserver {
@@ -7,37 +9,50 @@ namespace tobrenn::contentserver {
 using samplemedia::MediaItem;
 using samplemedia::MediaKind;
 
+namespace {
+
+// Every sample file is the same on every run, so its date is fixed and its content names it.
+const std::string kMediaDate = "Thu, 01 Jan 2026 00:00:00 GMT";
+
+std::string contentTag(const QByteArray &file) {
+    return '"' + QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex().left(32).toStdString() + '"';
+}
+
+}  // namespace
+
 bool MediaFiles::answer(const QString &relativePath, const httplib::Request &request,
                         httplib::Response &response) {
     const std::optional<MediaItem> item = samplemedia::parseRelativePath(relativePath);
     if (!item)
         return false;
     const std::string type = samplemedia::contentType(*item).toStdString();
-    const Pace pace = m_paces.of(relativePath);
+    const Fault fault = m_faults.of(relativePath);
     if (item->kind == MediaKind::LongRecording) {
         auto recording = std::make_shared<const samplemedia::LongRecording>(item->mebibytes);
+        const ServedBody body{recording->size(), type, "\"large-" + std::to_string(item->mebibytes) + '"',
+                              kMediaDate};
         streamPieces(
-            request, response, recording->size(), type, pace,
+            request, response, body, fault,
             [recording](quint64 offset, quint64 maxLength) { return recording->piece(offset, maxLength); });
         return true;
     }
     const std::shared_ptr<const QByteArray> file = m_cache.file(*item);
-    streamPieces(request, response, quint64(file->size()), type, pace,
-                 [file](quint64 offset, quint64 maxLength) {
-                     return QByteArrayView(*file)
-                         .sliced(qsizetype(offset))
-                         .first(qsizetype(std::min<quint64>(maxLength, quint64(file->size()) - offset)));
-                 });
+    const ServedBody body{quint64(file->size()), type, contentTag(*file), kMediaDate};
+    streamPieces(request, response, body, fault, [file](quint64 offset, quint64 maxLength) {
+        return QByteArrayView(*file)
+            .sliced(qsizetype(offset))
+            .first(qsizetype(std::min<quint64>(maxLength, quint64(file->size()) - offset)));
+    });
     return true;
 }
 
-bool MediaFiles::setPace(const QString &relativePath, const Pace &pace) {
+bool MediaFiles::setFault(const QString &relativePath, const Fault &fault) {
     if (!samplemedia::parseRelativePath(relativePath))
         return false;
-    if (pace.delay.count() == 0 && !pace.cutAfter)
-        m_paces.restore(relativePath);
+    if (fault.isNormal())
+        m_faults.restore(relativePath);
     else
-        m_paces.set(relativePath, pace);
+        m_faults.set(relativePath, fault);
     return true;
 }
 

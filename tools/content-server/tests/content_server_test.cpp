@@ -61,6 +61,118 @@ QStringList ids(const QJsonArray &records) {
     return values;
 }
 
+// One answer as the client saw it, body included even when the connection broke.
+struct Seen {
+    bool whole = false;  // the answer arrived complete
+    int status = 0;
+    httplib::Headers headers;
+    QByteArray body;
+
+    std::string header(const std::string &key) const {
+        const auto found = headers.find(key);
+        return found == headers.end() ? std::string() : found->second;
+    }
+};
+
+Seen fetch(httplib::Client &client, const std::string &target, const httplib::Headers &headers = {}) {
+    Seen seen;
+    const httplib::Result answer = client.Get(
+        target, headers,
+        [&](const httplib::Response &response) {
+            seen.status = response.status;
+            seen.headers = response.headers;
+            return true;
+        },
+        [&](const char *data, size_t length) {
+            seen.body.append(data, qsizetype(length));
+            return true;
+        });
+    seen.whole = bool(answer);
+    return seen;
+}
+
+// Every fault a file's answer can be given, on one file: `setFault` sets the knobs of its query
+// ("" restores the normal answer), `file` is the file's address on `client`.
+void checkFaultKnobs(httplib::Client &client, const std::function<int(const std::string &)> &setFault,
+                     const std::string &file, const QByteArray &whole) {
+    const std::string size = std::to_string(whole.size());
+    struct Case {
+        std::string knobs;
+        httplib::Headers request;
+        int status;
+        std::string contentRange;
+        QByteArray body;
+    };
+    const std::vector<Case> cases = {
+        {"status=503", {}, 503, "", "status 503\n"},
+        {"status=500", {{"Range", "bytes=10-"}}, 500, "", "status 500\n"},
+        {"length=omit", {}, 200, "", whole},
+        {"length=omit", {{"Range", "bytes=1000-"}}, 206, "bytes 1000-" + std::to_string(whole.size() - 1) + "/" + size,
+         whole.mid(1000)},
+        {"ranges=ignore", {{"Range", "bytes=1000-"}}, 200, "", whole},
+        {"chunk=999&delay_ms=1", {{"Range", "bytes=1000-"}}, 206,
+         "bytes 1000-" + std::to_string(whole.size() - 1) + "/" + size, whole.mid(1000)},
+        {"", {{"Range", "bytes=" + size + "-"}}, 416, "bytes */" + size, ""},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.knobs + " " + (test.request.empty() ? "" : test.request.begin()->second));
+        ASSERT_EQ(setFault(test.knobs), 204);
+        const Seen seen = fetch(client, file, test.request);
+        EXPECT_TRUE(seen.whole);
+        EXPECT_EQ(seen.status, test.status);
+        EXPECT_EQ(seen.header("Content-Range"), test.contentRange);
+        EXPECT_TRUE(seen.body == test.body) << seen.body.left(100).toStdString();
+        EXPECT_EQ(seen.header("Content-Length").empty(), test.knobs == "length=omit");
+    }
+
+    ASSERT_EQ(setFault("body=html"), 204);
+    const Seen html = fetch(client, file, {{"Range", "bytes=10-"}});
+    EXPECT_EQ(html.status, 200);
+    EXPECT_EQ(html.header("Content-Type").rfind("text/html", 0), 0u) << html.header("Content-Type");
+    EXPECT_TRUE(html.body.startsWith("<!DOCTYPE html>\n<html") && html.body.size() > 200) << html.body.toStdString();
+    EXPECT_EQ(html.header("Content-Length"), std::to_string(html.body.size()));
+
+    ASSERT_EQ(setFault("redirect=loop"), 204);
+    const Seen redirect = fetch(client, file);
+    EXPECT_EQ(redirect.status, 302);
+    EXPECT_EQ(redirect.header("Location"), file);
+
+    // A stalled body keeps its connection open: the client gives up, not the server.
+    ASSERT_EQ(setFault("stall_after=5000&chunk=1000"), 204);
+    client.set_read_timeout(1);
+    const Seen stalled = fetch(client, file);
+    client.set_read_timeout(10);
+    EXPECT_FALSE(stalled.whole);
+    EXPECT_EQ(stalled.status, 200);
+    EXPECT_TRUE(stalled.body == whole.first(5000)) << stalled.body.size();
+
+    ASSERT_EQ(setFault(""), 204);
+    const Seen restored = fetch(client, file);
+    EXPECT_TRUE(restored.whole && restored.body == whole);
+}
+
+// A Range request with If-Range: honoured only for the body's own validator.
+void checkIfRange(httplib::Client &client, const std::string &file, const QByteArray &whole) {
+    const Seen plain = fetch(client, file);
+    const std::string etag = plain.header("ETag");
+    const std::string lastModified = plain.header("Last-Modified");
+    ASSERT_EQ(etag.front(), '"') << "a strong ETag: " << etag;
+    ASSERT_FALSE(lastModified.empty());
+    EXPECT_EQ(plain.header("Accept-Ranges"), "bytes");
+    const struct {
+        std::string ifRange;
+        int status;
+    } cases[] = {{etag, 206}, {lastModified, 206}, {"\"another\"", 200}, {"W/" + etag, 200},
+                 {"Mon, 01 Jan 2001 00:00:00 GMT", 200}};
+    for (const auto &[ifRange, status] : cases) {
+        SCOPED_TRACE(ifRange);
+        const Seen seen = fetch(client, file, {{"Range", "bytes=100-"}, {"If-Range", ifRange}});
+        EXPECT_EQ(seen.status, status);
+        EXPECT_TRUE(seen.body == (status == 206 ? whole.mid(100) : whole));
+        EXPECT_EQ(seen.header("ETag"), etag);
+    }
+}
+
 class ContentServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -275,6 +387,34 @@ TEST_F(ContentServerTest, aFilesFaultPacesOrCutsTheSignedFileUntilItIsRestored) 
     EXPECT_TRUE(QByteArray::fromStdString(common->body) == readFile(content("common/common.db")));
 }
 
+TEST_F(ContentServerTest, aSignedFileTakesEveryFaultAndIfRange) {
+    const QByteArray whole = pattern(300'000);
+    writeFile(content("fr/zefira_fr.db"), whole);
+    const std::string file = signedTarget("fr-fr");
+    checkFaultKnobs(
+        *client,
+        [&](const std::string &knobs) {
+            const std::string fault = "/test/files-fault/fr/zefira_fr.db";
+            return (knobs.empty() ? client->Delete(fault) : client->Put(fault + "?" + knobs))->status;
+        },
+        file, whole);
+    checkIfRange(*client, file, whole);
+}
+
+TEST_F(ContentServerTest, filesTouchGivesTheFileANewValidator) {
+    const std::string file = signedTarget("fr-fr");
+    const Seen before = fetch(*client, file);
+    ASSERT_EQ(client->Put("/test/files-touch/fr/zefira_fr.db")->status, 204);
+    const Seen after = fetch(*client, file, {{"Range", "bytes=10-"}, {"If-Range", before.header("ETag")}});
+    EXPECT_NE(after.header("ETag"), before.header("ETag"));
+    EXPECT_NE(after.header("Last-Modified"), before.header("Last-Modified"));
+    EXPECT_EQ(after.status, 200) << "the old validator no longer holds";
+    EXPECT_TRUE(after.body == readFile(content("fr/zefira_fr.db")));
+    EXPECT_EQ(fetch(*client, file, {{"Range", "bytes=10-"}, {"If-Range", after.header("ETag")}}).status, 206);
+    EXPECT_EQ(client->Put("/test/files-touch/de/zefira_de.db")->status, 404);
+    EXPECT_EQ(client->Put("/test/files-touch/../secret.txt")->status, 404);
+}
+
 TEST_F(ContentServerTest, aFilesFaultNeedsAFileOfTheContentFolderAndNumbers) {
     const struct {
         std::string request;
@@ -286,6 +426,13 @@ TEST_F(ContentServerTest, aFilesFaultNeedsAFileOfTheContentFolderAndNumbers) {
         {"/test/files-fault/fr/zefira_fr.db?cut_after=ten", 400},
         {"/test/files-fault/fr/zefira_fr.db?chunk=0", 400},
         {"/test/files-fault/fr/zefira_fr.db?delay_ms=-1", 400},
+        {"/test/files-fault/fr/zefira_fr.db?status=199", 400},
+        {"/test/files-fault/fr/zefira_fr.db?status=600", 400},
+        {"/test/files-fault/fr/zefira_fr.db?body=json", 400},
+        {"/test/files-fault/fr/zefira_fr.db?length=none", 400},
+        {"/test/files-fault/fr/zefira_fr.db?redirect=once", 400},
+        {"/test/files-fault/fr/zefira_fr.db?ranges=honour", 400},
+        {"/test/files-fault/fr/zefira_fr.db?stall_after=soon", 400},
     };
     for (const auto &[request, status] : cases) {
         SCOPED_TRACE(request);
@@ -679,11 +826,25 @@ TEST_F(SampleMediaTest, aPacedFileStillArrivesWholeAndThePaceCanBeUndone) {
     EXPECT_EQ(media->Put("/test/media-pace/" + path + "?delay_ms=5")->status, 404);
 }
 
+TEST_F(SampleMediaTest, aMediaFileTakesEveryFaultAndIfRange) {
+    const std::string path = "audio/fr/3.mp3";
+    const QByteArray file = samplemedia::makeFile(samplemedia::sermonRecording("fr", 3));
+    checkFaultKnobs(
+        *media,
+        [&](const std::string &knobs) {
+            const std::string fault = "/test/media-pace/" + path;
+            return (knobs.empty() ? api->Delete(fault) : api->Put(fault + "?" + knobs))->status;
+        },
+        "/media/" + path, file);
+    checkIfRange(*media, "/media/" + path, file);
+}
+
 // What the server writes for one body: each piece the network gets.
 std::vector<QByteArray> piecesSent(const Pace &pace, const QByteArray &file) {
     const httplib::Request request;
     httplib::Response response;
-    streamPieces(request, response, quint64(file.size()), "audio/mpeg", pace,
+    streamPieces(request, response, ServedBody{.size = quint64(file.size()), .contentType = "audio/mpeg"},
+                 Fault{.pace = pace},
                  [&](quint64 offset, quint64 maxLength) {
                      return QByteArrayView(file)
                          .sliced(qsizetype(offset))
