@@ -33,7 +33,7 @@ const KEYS: Record<string, string[]> = {
     'waiting_for_downloaded_langue', 'waiting_for_downloaded_audio', 'langue_is_downloaded', 'langue_not_found',
     'pdf_download_title', 'pdf_download_message', 'history', 'langue_download_failed', 'failed_cut', 'failed_stalled',
     'failed_no_length', 'failed_server', 'failed_redirect_loop', 'failed_not_the_file', 'failed_damaged',
-    'failed_disk_full', 'failed_unreachable',
+    'failed_disk_full', 'failed_unreachable', 'database_damaged',
   ],
   text: ['font_size', 'audio_player', 'audio_position'],
   alert: ['cannot_download', 'stop_playing', 'pdf_failed'],

@@ -13,6 +13,14 @@ export type DownloadFailureKey =
   | 'download.failed_unreachable'
   | 'download.langue_download_failed';
 
+// What SQLite says of a file that is not a whole database, or whose pages are broken.
+const DAMAGED = /not a whole SQLite database|malformed|not a database|corrupt/i;
+
+/** Whether a failure says a database file is damaged (downloaded so, or broken on disk since). */
+export function isDamagedDatabase(reason: string): boolean {
+  return DAMAGED.test(reason);
+}
+
 // The host's rejections (docs/downloads.md), the system's file errors and the page's own fetch
 // errors, first match wins: a damaged database also "does not begin", a 404 is also "not found".
 const KINDS: readonly (readonly [RegExp, DownloadFailureKey])[] = [
@@ -20,7 +28,7 @@ const KINDS: readonly (readonly [RegExp, DownloadFailureKey])[] = [
   [/content-length|no length/i, 'download.failed_no_length'],
   [/redirect/i, 'download.failed_redirect_loop'],
   [/does not begin with the SQLite header|web page|text\/html/i, 'download.failed_not_the_file'],
-  [/not a whole SQLite database|malformed|not a database|corrupt/i, 'download.failed_damaged'],
+  [DAMAGED, 'download.failed_damaged'],
   [/no space left|disk (is )?full|not enough space|quota/i, 'download.failed_disk_full'],
   [/^Upstream error|HTTP error|signed url|server replied/i, 'download.failed_server'],
   [/closed|reset|cut short|shorter than/i, 'download.failed_cut'],

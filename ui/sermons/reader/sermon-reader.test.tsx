@@ -1,3 +1,5 @@
+import { closeSync, openSync, statSync, writeSync } from 'node:fs';
+import { join } from 'node:path';
 import { QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useLayoutEffect, useState } from 'react';
@@ -260,6 +262,19 @@ describe('SermonReader on the French database', () => {
     expect(scrolledTo()).toEqual(['reader']);
     expect((await heading()).textContent).toMatch(/\(Tb\.1\) : /);
     expect(screen.getByRole<HTMLInputElement>('searchbox').value).toBe('');
+  });
+
+  it('says a database damaged on disk must be downloaded again, rather than that the language has no sermon', async () => {
+    const path = join(host.appData, 'fr/zefira_fr.db');
+    const { size } = statSync(path);
+    const file = openSync(path, 'r+');
+    writeSync(file, Buffer.alloc(size - 4096, 0x5a), 0, size - 4096, 4096);
+    closeSync(file);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    renderReader('5');
+    expect(
+      await screen.findByText('La base de données de cette langue est endommagée : supprimez-la dans le menu des langues et téléchargez-la à nouveau.'),
+    ).toBeTruthy();
   });
 
   it('says no sermon is available in the language when the number finds none', async () => {

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { PageLoader } from '../../components/lists/page-loader';
 import { useLanguage } from '../../i18n/language-provider';
 import { failureReason } from '../../data/network-failure';
+import { isDamagedDatabase } from '../../media/download-failure';
 import { DownloadProgressDialog } from '../../media/download-progress-dialog';
 import { MessageDialog } from '../../shell/message-dialog';
 import { useSermon } from '../sermon-provider';
@@ -99,7 +100,10 @@ export function SermonReader({ headerActions }: SermonReaderProps) {
   // Marking every verse may take a moment on a long sermon: typing stays ahead of it.
   const markedSearch = useDeferredValue(search);
   let message = t('home.waiting');
-  if (query.isError) message = `${t('home.sermon_unvailable')} ${langName}`;
+  if (query.isError) {
+    // A database broken on disk gives the same answer however often it is asked: say what mends it.
+    message = isDamagedDatabase(failureReason(query.error)) ? t('download.database_damaged') : `${t('home.sermon_unvailable')} ${langName}`;
+  }
   // The database is not here and the download waits for the network.
   else if (query.fetchStatus === 'paused') message = t('alert.cannot_download');
 
