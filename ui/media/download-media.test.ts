@@ -139,11 +139,11 @@ it('puts back an entry removed while its download ran, at the next report', asyn
   expect(readHistory()).toMatchObject([{ fileName: 'Le_Livre_Titre', progress: 60 }]);
 });
 
-it('stops listening when the transfer ends, and passes its failure on', async () => {
+it('stops listening when the transfer ends, and passes its failure on, by the event that names the status', async () => {
   failWith = 'Upstream error';
   vi.spyOn(console, 'error').mockImplementation(() => {});
   events = [event({ percent: 0, downloaded_mb: 0, total_mb: 0, status: { Failed: 'Upstream error: 404 Not Found' } })];
-  await expect(download()).rejects.toBe('Upstream error');
+  await expect(download()).rejects.toBe('Upstream error: 404 Not Found');
   host.emit('download_progress', event({ percent: 70 }));
   expect(readHistory()).toMatchObject([{ progress: 0, status: 'error' }]);
 });
@@ -159,7 +159,7 @@ it.each<[string, DownloadProgressEvent['status'][], string, Pick<DownloadHistory
   vi.spyOn(console, 'warn').mockImplementation(() => {});
   events = statuses.map((status) => event({ status }));
   failWith = rejection;
-  await expect(download()).rejects.toBe(rejection);
+  await expect(download()).rejects.toBe(expected.status === 'error' ? expected.failure : rejection);
   expect(readHistory().map(({ status, progress, failure }) => ({ status, progress, failure }))).toEqual([expected]);
 });
 

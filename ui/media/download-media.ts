@@ -40,7 +40,8 @@ export interface MediaDownload {
 /**
  * Downloads one file into the media tree through the host, recording it in the download history:
  * the entry is written before the transfer starts and again at every report of this download
- * (its id is the model id), even when the reader removed it meanwhile. Rejects as the host does.
+ * (its id is the model id), even when the reader removed it meanwhile. Rejects with the host's
+ * text: its failure event's when there was one, since that one names the status.
  */
 export async function downloadMedia({
   code,
@@ -94,7 +95,7 @@ export async function downloadMedia({
     // Most failures come only as the rejection, with no event: the entry must not stay "downloading".
     const reason = failure ?? reasonOf(error);
     if (entry.status !== 'cancelled' && reason !== DOWNLOAD_CANCELLED) saveEntry({ ...entry, status: 'error', failure: reason });
-    throw error;
+    throw failure ?? error;
   }
 }
 
