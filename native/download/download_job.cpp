@@ -2,17 +2,17 @@
 
 #include "download_manager.h"
 #include "download_paths.h"
+#include "core/durable_file.h"
 #include "download_progress.h"
 #include "http_reason_phrase.h"
 #include "http_transfer.h"
+#include "web_page_check.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSet>
 
-#include <filesystem>
-#include <system_error>
 
 namespace tobrenn {
 namespace {
@@ -38,11 +38,13 @@ bool isBeingRedirected(const QNetworkReply &reply) {
 DownloadJob::DownloadJob(DownloadRequest request, std::shared_ptr<const CancellationToken> token)
     : m_request(std::move(request)),
       m_fileName(downloadFileName(m_request.targetPath)),
-      m_token(std::move(token)) {}
+      m_token(std::move(token)),
+      m_partial(m_request.targetPath) {}
 
-// Also when the program ends with the download running: a unique name left behind is a leak.
+// Also when the program ends with the download running: a temporary file of its own is a leak
+// that nothing reuses, while the partial is what the next download of the target resumes.
 DownloadJob::~DownloadJob() {
-    discardTemporary();
+    dropReceived(Received::Keep);
 }
 
 void DownloadJob::start() {
@@ -57,7 +59,16 @@ void DownloadJob::start() {
         endWithError(QStringLiteral("Protocol \"%1\" is unknown").arg(m_request.url.scheme()));
         return;
     }
-    auto *network = new QNetworkAccessManager(this);
+    m_network = new QNetworkAccessManager(this);
+    if (m_partial.claim()) {
+        qint64 kept = 0;
+        m_resuming = m_partial.resumable(m_request.url, kept);
+        m_downloaded = kept;
+    }
+    request();
+}
+
+void DownloadJob::request() {
     QNetworkRequest request(m_request.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // The file gets the bytes as served: otherwise Qt asks for gzip and inflates it, and the
@@ -66,8 +77,13 @@ void DownloadJob::start() {
     // Qt's HTTP/2 grants the server more window as data arrives, not as it is read, so the read
     // buffer would not hold the server back; HTTP/1.1 stops reading the socket instead.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    if (m_resuming) {
+        // The rest only while the server has the version the kept bytes come from; else all of it.
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(m_downloaded) + '-');
+        request.setRawHeader("If-Range", m_resuming->validator.toLatin1());
+    }
     failWhenStalled(request, m_request.stallLimit);
-    m_reply = network->get(request);
+    m_reply = m_network->get(request);
     m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadJob::receiveHead);
     connect(m_reply, &QNetworkReply::readyRead, this, &DownloadJob::receivePieces);
@@ -83,18 +99,62 @@ void DownloadJob::receiveHead() {
     if (isBeingRedirected(*m_reply))
         return;
     m_headReceived = true;
-    if (const int code = status.toInt(); code < 200 || code > 299) {
-        endUpstreamError(code);
+    if (!acceptHead(status.toInt()))
         return;
-    }
-    const std::optional<qint64> length = announcedLength(*m_reply);
-    if (!length && m_request.lengthRequired) {
-        endWithError(QStringLiteral("No content-length header in response."));
-        return;
-    }
-    m_total = length.value_or(0);
-    if (const QString error = openTemporaryBeside(m_temporary, m_request.targetPath); !error.isEmpty())
+    if (const QString error = openBodyFile(validatorOf(*m_reply)); !error.isEmpty())
         endWithError(error);
+}
+
+// Sets the whole file's length and where the body starts in it; false when the download ended
+// or started over here.
+bool DownloadJob::acceptHead(int statusCode) {
+    const bool resuming = m_resuming.has_value();
+    std::optional<ContentRange> range;
+    if (statusCode == 206)
+        range = contentRangeOf(*m_reply);
+    // The kept bytes cannot be continued: a range past the end of what the server now has, or
+    // not the range asked for.
+    if ((resuming && statusCode == 416) || (statusCode == 206 && (!range || range->first != m_downloaded))) {
+        restartFromZero();
+        return false;
+    }
+    if (statusCode < 200 || statusCode > 299) {
+        endUpstreamError(statusCode);
+        return false;
+    }
+    // Nothing of it is written, so the bytes kept from before stay good.
+    if (isWebPageType(m_reply->header(QNetworkRequest::ContentTypeHeader).toString())) {
+        endWithError(QString::fromLatin1(kWebPageRefusal), Received::Keep);
+        return false;
+    }
+    std::optional<qint64> total;
+    if (range) {
+        if (range->total > 0)
+            total = range->total;
+    } else {
+        total = announcedLength(*m_reply);
+        m_downloaded = 0;  // the whole file comes, from its first byte
+    }
+    if (!total && m_request.lengthRequired) {
+        endWithError(QStringLiteral("No content-length header in response."));
+        return false;
+    }
+    m_total = total.value_or(0);
+    return true;
+}
+
+// The partial when the server names this version of the file and no other download of the
+// target holds it; otherwise a temporary file of its own.
+QString DownloadJob::openBodyFile(const QString &validator) {
+    if (m_partial.claimed() && !validator.isEmpty())
+        return m_partial.open(m_body,
+                              {.validator = validator, .total = m_total, .urlPath = m_request.url.path()},
+                              m_downloaded);
+    // Kept bytes of a version that can no longer be named are of no use.
+    if (m_partial.claimed())
+        m_partial.discard();
+    m_downloaded = 0;
+    return openTemporaryBeside(m_body, m_request.targetPath);
 }
 
 void DownloadJob::receivePieces() {
@@ -111,7 +171,7 @@ void DownloadJob::receiveEnd() {
     if (m_reply->error() == QNetworkReply::NoError) {
         // Qt takes a close before the announced length for a normal end; the body is incomplete.
         if (m_total > 0 && m_downloaded < m_total)
-            endWithError(QStringLiteral("Connection closed"));
+            endWithError(QStringLiteral("Connection closed"), Received::Keep);
         else
             moveIntoPlace();
         return;
@@ -120,9 +180,9 @@ void DownloadJob::receiveEnd() {
     if (m_token->isCancelled())
         endCancelled();
     else if (endedByStall(*m_reply))
-        endWithError(stallMessage(m_request.stallLimit));
+        endWithError(stallMessage(m_request.stallLimit), Received::Keep);
     else
-        endWithError(m_reply->errorString());
+        endWithError(m_reply->errorString(), Received::Keep);
 }
 
 void DownloadJob::cancel() {
@@ -137,8 +197,8 @@ bool DownloadJob::writePiece(const QByteArray &piece) {
         return false;
     }
     m_downloaded += piece.size();
-    if (m_temporary.write(piece) != piece.size()) {
-        endWithError(m_temporary.errorString());
+    if (m_body.write(piece) != piece.size()) {
+        endWithError(m_body.errorString());
         return false;
     }
     Q_EMIT progressed(progress(DownloadState::Downloading).toJson());
@@ -147,26 +207,27 @@ bool DownloadJob::writePiece(const QByteArray &piece) {
 
 void DownloadJob::moveIntoPlace() {
     stopNetwork();
-    if (!m_temporary.flush()) {
-        endWithError(m_temporary.errorString());
+    if (!m_body.flush()) {
+        endWithError(m_body.errorString());
         return;
     }
-    m_temporary.close();
+    m_body.close();
+    if (beginsLikeWebPage(m_body.fileName())) {
+        endWithError(QString::fromLatin1(kWebPageRefusal));
+        return;
+    }
     if (m_request.check) {
-        if (const QString refusal = m_request.check(m_temporary.fileName()); !refusal.isEmpty()) {
+        if (const QString refusal = m_request.check(m_body.fileName()); !refusal.isEmpty()) {
             endWithError(refusal);
             return;
         }
     }
-    // Replaces an existing target in one step, which QFile::rename refuses to do.
-    std::error_code error;
-    std::filesystem::rename(m_temporary.filesystemFileName(),
-                            QFile(m_request.targetPath).filesystemFileName(), error);
-    if (error) {
-        endWithError(QString::fromLocal8Bit(error.message()));
+    if (const QString error = replaceDurably(m_body.fileName(), m_request.targetPath); !error.isEmpty()) {
+        endWithError(error);
         return;
     }
-    m_temporary.setFileName(QString());  // it is the target now
+    m_body.setFileName(QString());  // it is the target now
+    m_partial.finish();
     m_ended = true;
     DownloadProgress done = progress(DownloadState::Completed);
     done.percent = 100;
@@ -174,8 +235,25 @@ void DownloadJob::moveIntoPlace() {
     Q_EMIT completed(done.toJson());
 }
 
+// Once only: a server that keeps answering other ranges than asked ends the download.
+void DownloadJob::restartFromZero() {
+    if (m_restarted) {
+        endWithError(QStringLiteral("The server answered another part of the file than was asked for."));
+        return;
+    }
+    m_restarted = true;
+    stopNetwork();
+    m_partial.discard();
+    m_partial.claim();
+    m_resuming.reset();
+    m_downloaded = 0;
+    m_headReceived = false;
+    request();
+}
+
 void DownloadJob::endUpstreamError(int statusCode) {
     stopNetwork();
+    dropReceived(Received::Keep);
     m_ended = true;
     const QString phrase = httpReasonPhrase(statusCode);
     const DownloadProgress failure{
@@ -191,14 +269,14 @@ void DownloadJob::endUpstreamError(int statusCode) {
 
 void DownloadJob::endCancelled() {
     stopNetwork();
-    discardTemporary();
+    dropReceived(Received::Discard);
     m_ended = true;
     Q_EMIT failed(QStringLiteral("Download cancelled"), progress(DownloadState::Cancelled).toJson());
 }
 
-void DownloadJob::endWithError(const QString &message) {
+void DownloadJob::endWithError(const QString &message, Received received) {
     stopNetwork();
-    discardTemporary();
+    dropReceived(received);
     m_ended = true;
     Q_EMIT failed(message, {});
 }
@@ -213,12 +291,19 @@ void DownloadJob::stopNetwork() {
     m_reply = nullptr;
 }
 
-// A failure to remove it is ignored: the end stands.
-void DownloadJob::discardTemporary() {
-    if (m_temporary.fileName().isEmpty())
-        return;
-    m_temporary.remove();
-    m_temporary.setFileName(QString());
+// A temporary file of its own always goes; the partial is kept only when asked to, and the lock
+// goes in both cases before the call is answered, so a next call at once may resume. A failure to
+// remove is ignored: the end stands.
+void DownloadJob::dropReceived(Received received) {
+    const bool isPartial = !m_body.fileName().isEmpty() && m_body.fileName() == m_partial.partPath();
+    m_body.close();
+    if (!m_body.fileName().isEmpty() && !isPartial)
+        m_body.remove();
+    m_body.setFileName(QString());
+    if (received == Received::Discard)
+        m_partial.discard();
+    else
+        m_partial.release();
 }
 
 DownloadProgress DownloadJob::progress(DownloadState state) const {

@@ -2,6 +2,7 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 
 namespace tobrenn {
 
@@ -23,6 +24,24 @@ std::optional<qint64> announcedLength(const QNetworkReply &reply) {
     if (!length.isValid() || length.toLongLong() < 0)
         return std::nullopt;
     return length.toLongLong();
+}
+
+std::optional<ContentRange> contentRangeOf(const QNetworkReply &reply) {
+    static const QRegularExpression byteRange(QStringLiteral(R"(^\s*bytes\s+(\d+)-(\d+)/(\d+|\*)\s*$)"));
+    const QRegularExpressionMatch match = byteRange.match(QString::fromLatin1(reply.rawHeader("Content-Range")));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return ContentRange{
+        .first = match.captured(1).toLongLong(),
+        .total = match.captured(3) == QLatin1String("*") ? 0 : match.captured(3).toLongLong(),
+    };
+}
+
+QString validatorOf(const QNetworkReply &reply) {
+    const QString etag = QString::fromLatin1(reply.rawHeader("ETag")).trimmed();
+    if (etag.startsWith(QLatin1Char('"')))
+        return etag;
+    return QString::fromLatin1(reply.rawHeader("Last-Modified")).trimmed();
 }
 
 }  // namespace tobrenn

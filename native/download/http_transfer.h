@@ -26,4 +26,16 @@ QString stallMessage(std::chrono::milliseconds limit);
 // The body length the server announced; none when it announced none, or a negative one.
 std::optional<qint64> announcedLength(const QNetworkReply &reply);
 
+// Where a 206 answer's body starts in the whole file, and the whole file's length (0 when the
+// server gives "*"); none when its Content-Range is missing or not a byte range.
+struct ContentRange {
+    qint64 first = 0;
+    qint64 total = 0;
+};
+std::optional<ContentRange> contentRangeOf(const QNetworkReply &reply);
+
+// What names this version of the file, for an If-Range: the strong ETag, or else the
+// Last-Modified date, as sent; empty when the server sent neither (or only a weak ETag).
+QString validatorOf(const QNetworkReply &reply);
+
 }  // namespace tobrenn

@@ -1,10 +1,10 @@
 #include "provisioning.h"
 
+#include "core/durable_file.h"
 #include "core/log.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <filesystem>
@@ -44,37 +44,14 @@ QString readMarker(const fs::path &marker) {
     return decoder.hasError() ? QString() : text.trimmed();
 }
 
-// Writes the bytes through a temporary file beside the target, synced to disk, then renamed over
-// it: the target is the old file or the whole new one, never a part. Empty on success, else the
-// system's text; the temporary file goes either way.
-QString writeWhole(const QString &target, const std::function<QString(QSaveFile &)> &fill) {
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    if (const QString error = fill(out); !error.isEmpty())
-        return error;
-    if (!out.commit())  // flushes, syncs, renames
-        return out.errorString();
-    return {};
-}
-
+// Both go through a file beside the target that is synced, renamed over it, and the folder synced:
+// the target is the old file or the whole new one, never a part, also after a power cut.
 QString copyWhole(const QString &source, const fs::path &target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
-    return writeWhole(fromPath(target), [&in](QSaveFile &out) -> QString {
-        QByteArray piece;
-        while (!(piece = in.read(1024 * 1024)).isEmpty())
-            if (out.write(piece) != piece.size())
-                return out.errorString();
-        return in.error() == QFileDevice::NoError ? QString() : in.errorString();
-    });
+    return copyFileDurably(source, fromPath(target));
 }
 
 QString writeMarker(const fs::path &marker, const QString &version) {
-    return writeWhole(fromPath(marker), [&version](QSaveFile &out) {
-        return out.write(version.toUtf8()) < 0 ? out.errorString() : QString();
-    });
+    return writeFileDurably(fromPath(marker), version.toUtf8());
 }
 
 // Makes the folder and drops the old target, so a failed copy leaves no database behind.

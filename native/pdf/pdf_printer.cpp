@@ -1,9 +1,10 @@
 #include "pdf_printer.h"
 
+#include "core/durable_file.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QSaveFile>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -143,9 +144,8 @@ void PdfPrinter::save(const QByteArray &pdf) {
     if (pdf.isEmpty())
         return finish(QStringLiteral("the web engine could not print the document"));
     const QString &target = m_queue.front().target;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-        return finish(QStringLiteral("could not write %1: %2").arg(target, file.errorString()));
+    if (const QString error = writeFileDurably(target, pdf); !error.isEmpty())
+        return finish(QStringLiteral("could not write %1: %2").arg(target, error));
     finish({});
 }
 

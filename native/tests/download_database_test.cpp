@@ -1,15 +1,11 @@
 #include "shell/facilities/sql_facility.h"
 #include "support/download_fixture.h"
 #include "support/raw_http_server.h"
-#include "support/sqlite_fixture.h"
 #include "support/test_files.h"
 
 #include <QFile>
-#include <QJsonDocument>
-#include <QUrl>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <functional>
 
@@ -23,7 +19,7 @@ const QString kNotWhole = QStringLiteral("The downloaded file is not a whole SQL
 
 // download_database from the content server into an application-data folder that already holds
 // the language's previous release.
-class DownloadDatabaseTest : public test::DownloadCommandsTest {
+class DownloadDatabaseTest : public test::ServedFilesTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(appData.filePath(QStringLiteral("fr"))));
@@ -31,47 +27,6 @@ protected:
                              {QStringLiteral("CREATE TABLE sermons (number INTEGER, title TEXT)"),
                               QStringLiteral("INSERT INTO sermons VALUES (1, 'previous release')")});
         previous = fileBytes(installed);
-    }
-    // The server is the whole suite's: the next test or case starts from its normal answers.
-    void TearDown() override { restoreFaults(); }
-
-    // A release of `sermons` sermons, each with a few hundred bytes of text, written where the
-    // server finds the database of `code`.
-    static QString publish(const QString &relative, int sermons) {
-        const QString path = content->filePath(relative);
-        QFile::remove(path);
-        test::createDatabase(path,
-                             {QStringLiteral("CREATE TABLE sermons (number INTEGER, title TEXT)"),
-                              QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                             "WHERE i < %1) INSERT INTO sermons SELECT i, printf('sermon "
-                                             "%d %.*c', i, 300, 'x') FROM n")
-                                  .arg(sermons)});
-        return path;
-    }
-
-    static httplib::Client client() { return httplib::Client("127.0.0.1", QUrl(server->baseUrl()).port()); }
-
-    // The signed address the page is given for a code, as the page fetches it.
-    static QString signedUrl(const QString &code) {
-        const httplib::Result answer = client().Get(("/api/" + code + "/download-url?t=1").toStdString());
-        EXPECT_TRUE(answer && answer->status == 200) << code.toStdString();
-        return QJsonDocument::fromJson(QByteArray::fromStdString(answer ? answer->body : std::string()))
-            .object()
-            .value(QStringLiteral("download_url"))
-            .toString();
-    }
-
-    void setFault(const QString &relative, const QString &query) {
-        faults.append(relative);
-        const httplib::Result set =
-            client().Put(("/test/files-fault/" + relative + "?" + query).toStdString());
-        ASSERT_TRUE(set && set->status == 204);
-    }
-
-    void restoreFaults() {
-        for (const QString &relative : std::as_const(faults))
-            client().Delete(("/test/files-fault/" + relative).toStdString());
-        faults.clear();
     }
 
     std::shared_ptr<test::CallResult> startDatabase(const QString &url, const QString &dbPath) {
@@ -88,7 +43,6 @@ protected:
     const QString installed = appData.filePath(QStringLiteral("fr/zefira_fr.db"));
     const QString id = QStringLiteral("database:") + installed;
     QByteArray previous;
-    QStringList faults;
 };
 
 TEST_F(DownloadDatabaseTest, aWholeDatabaseLandsAndItsLastEventComesOnceItIsInPlace) {
@@ -137,10 +91,17 @@ TEST_F(DownloadDatabaseTest, whatIsNotAWholeDatabaseLeavesTheInstalledOneAsItWas
         QString failure;  // the whole text, or its start when it ends with ": "
         bool cancelPartWay = false;
         QString dbPath = {};
+        bool keepsPartial = false;  // good bytes cut short, for the next download to resume
     } cases[] = {
         {"an HTML page at the language's path", [] { return signedUrl(QStringLiteral("de-de")); },
-         kNotWhole + "it does not begin with the SQLite header"},
+         QStringLiteral("The server sent a web page instead of the file.")},
         {"an HTML answer of another server", [&] { return htmlPage.url(); },
+         QStringLiteral("The server sent a web page instead of the file.")},
+        {"a page that is neither HTML nor a database",
+         [&] {
+             writeFile(content->filePath(QStringLiteral("de/zefira_de.db")), "Sign in first, please.");
+             return signedUrl(QStringLiteral("de-de"));
+         },
          kNotWhole + "it does not begin with the SQLite header"},
         {"damaged pages behind the header", [] { return signedUrl(QStringLiteral("it-it")); }, kNotWhole},
         {"a body cut by the server",
@@ -148,7 +109,7 @@ TEST_F(DownloadDatabaseTest, whatIsNotAWholeDatabaseLeavesTheInstalledOneAsItWas
              setFault(QStringLiteral("fr/zefira_fr.db"), QStringLiteral("cut_after=300000"));
              return signedUrl(QStringLiteral("fr-fr"));
          },
-         QStringLiteral("Connection closed")},
+         QStringLiteral("Connection closed"), false, {}, true},
         {"no Content-Length", [] { return bytesUrl(QStringLiteral("size=100000&length=omit")); },
          QStringLiteral("No content-length header in response.")},
         {"HTTP 404", [] { return server->baseUrl() + QStringLiteral("/test/status/404"); },
@@ -182,9 +143,13 @@ TEST_F(DownloadDatabaseTest, whatIsNotAWholeDatabaseLeavesTheInstalledOneAsItWas
         }
         EXPECT_TRUE(fileBytes(installed) == previous);
         EXPECT_EQ(temporaryFiles(appData.filePath(QStringLiteral("fr"))), QStringList());
-        EXPECT_EQ(QDir(appData.filePath(QStringLiteral("fr"))).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QStringLiteral("zefira_fr.db")})
+        QStringList left{QStringLiteral("zefira_fr.db")};
+        if (c.keepsPartial)
+            left << QStringLiteral("zefira_fr.db.part") << QStringLiteral("zefira_fr.db.part.json");
+        EXPECT_EQ(QDir(appData.filePath(QStringLiteral("fr"))).entryList(QDir::Files | QDir::Hidden), left)
             << "no journal or WAL file beside it either";
+        for (const QString &partial : left.mid(1))
+            QFile::remove(appData.filePath(QStringLiteral("fr/") + partial));
         EXPECT_FALSE(QFile::exists(downloads.filePath(QStringLiteral("zefira_fr.db"))));
         EXPECT_TRUE(manager.registeredIds().isEmpty());
         EXPECT_EQ(installedDatabases, QStringList());

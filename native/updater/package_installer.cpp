@@ -1,5 +1,6 @@
 #include "package_installer.h"
 
+#include "core/durable_file.h"
 #include "directory_swap.h"
 #include "tree_archive.h"
 #include "update_error.h"
@@ -43,8 +44,14 @@ void installTree(const QString &packagePath, const InstallLocation &location) {
     if (!program.isFile() || !program.isExecutable())
         fail(QStringLiteral("the package holds no program `%1`").arg(location.programFileName));
     QFile::setPermissions(fresh.path(), QFile::permissions(installed));
+    // On disk before it is swapped in: after a power cut the program is the old tree or the whole new
+    // one, never new names over unwritten files.
+    if (const QString error = syncTree(fresh.path()); !error.isEmpty())
+        fail(error);
 
     const QString old = swapInDirectory(fresh.path(), installed);
+    // The swap lives in the folder above.
+    systemDiskSync().syncFolder(installedInfo.absolutePath());
     if (old != fresh.path())
         QDir(old).removeRecursively();
 }

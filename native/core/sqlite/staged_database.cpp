@@ -1,5 +1,6 @@
 #include "staged_database.h"
 
+#include "core/durable_file.h"
 #include "sqlite_error.h"
 #include "sqlite_statement.h"
 
@@ -7,17 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
 #include <stdexcept>
 
 namespace tobrenn {
-namespace {
-
-std::filesystem::path stagedFsPath(const QString &path) {
-    return std::filesystem::path(path.toStdU16String());
-}
-
-}  // namespace
 
 StagedDatabase::StagedDatabase(const QString &targetPath)
     : m_target(targetPath), m_partial(targetPath + QStringLiteral(".part")) {
@@ -49,12 +42,9 @@ void StagedDatabase::run(const QString &sql) {
 void StagedDatabase::finish() {
     run(QStringLiteral("COMMIT"));
     m_db.reset();
-    std::error_code error;
-    std::filesystem::rename(stagedFsPath(m_partial), stagedFsPath(m_target), error);
-    if (error) {
+    if (const QString error = replaceDurably(m_partial, m_target); !error.isEmpty()) {
         QFile::remove(m_partial);
-        throw std::runtime_error("cannot move " + m_partial.toStdString() +
-                                 " into place: " + error.message());
+        throw std::runtime_error("cannot move " + m_partial.toStdString() + " into place: " + error.toStdString());
     }
 }
 

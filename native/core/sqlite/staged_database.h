@@ -10,7 +10,7 @@ namespace tobrenn {
 
 // A SQLite file written in one go. It is built in "<target>.part" beside its target, in one
 // transaction and without a journal (a failure throws the whole file away), then flushed to disk
-// and renamed into place by finish(), so nobody ever opens a half-written file; dropped unfinished,
+// and renamed into place durably by finish(), so nobody ever opens a half-written file; dropped unfinished,
 // it leaves nothing behind. A partial file left by an earlier run is replaced.
 class StagedDatabase final {
 public:

@@ -8,15 +8,19 @@
 #include "path_scopes.h"
 #include "shell/event_hub.h"
 #include "support/captured_log.h"
+#include "support/sqlite_fixture.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -163,6 +167,54 @@ private:
     }
 
     QEventLoop *m_waiting = nullptr;
+};
+
+// Downloads of the files of the server's content folder by their signed addresses, with its
+// faults; each test leaves the server as it found it.
+class ServedFilesTest : public DownloadCommandsTest {
+protected:
+    // The server is the whole suite's: the next test or case starts from its normal answers.
+    void TearDown() override { restoreFaults(); }
+
+    // A database of `sermons` sermons, each with a few hundred bytes of text, written where the
+    // server finds `relative`.
+    static QString publish(const QString &relative, int sermons) {
+        const QString path = content->filePath(relative);
+        QFile::remove(path);
+        createDatabase(path, {QStringLiteral("CREATE TABLE sermons (number INTEGER, title TEXT)"),
+                              QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                             "WHERE i < %1) INSERT INTO sermons SELECT i, printf('sermon "
+                                             "%d %.*c', i, 300, 'x') FROM n")
+                                  .arg(sermons)});
+        return path;
+    }
+
+    static httplib::Client client() { return httplib::Client("127.0.0.1", QUrl(server->baseUrl()).port()); }
+
+    // The signed address the page is given for a code, as the page fetches it.
+    static QString signedUrl(const QString &code) {
+        const httplib::Result answer = client().Get(("/api/" + code + "/download-url?t=1").toStdString());
+        EXPECT_TRUE(answer && answer->status == 200) << code.toStdString();
+        return QJsonDocument::fromJson(QByteArray::fromStdString(answer ? answer->body : std::string()))
+            .object()
+            .value(QStringLiteral("download_url"))
+            .toString();
+    }
+
+    // The server's knobs for a file of its content folder (see tools/content-server/README.md).
+    void setFault(const QString &relative, const QString &query) {
+        faults.append(relative);
+        const httplib::Result set = client().Put(("/test/files-fault/" + relative + "?" + query).toStdString());
+        ASSERT_TRUE(set && set->status == 204);
+    }
+
+    void restoreFaults() {
+        for (const QString &relative : std::as_const(faults))
+            client().Delete(("/test/files-fault/" + relative).toStdString());
+        faults.clear();
+    }
+
+    QStringList faults;
 };
 
 }  // namespace tobrenn::test

@@ -1,0 +1,114 @@
+#include "partial_download.h"
+
+#include "core/durable_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tobrenn {
+namespace {
+
+const QString kValidator = QStringLiteral("validator");
+const QString kTotal = QStringLiteral("total");
+const QString kUrlPath = QStringLiteral("url_path");
+
+std::optional<PartialRecord> readRecord(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonObject json = QJsonDocument::fromJson(file.read(64 * 1024)).object();
+    PartialRecord record{
+        .validator = json[kValidator].toString(),
+        .total = json[kTotal].toInteger(-1),
+        .urlPath = json[kUrlPath].toString(),
+    };
+    if (record.validator.isEmpty() || record.total < 0 || record.urlPath.isEmpty())
+        return std::nullopt;
+    return record;
+}
+
+QByteArray recordJson(const PartialRecord &record) {
+    return QJsonDocument(QJsonObject{{kValidator, record.validator},
+                                     {kTotal, record.total},
+                                     {kUrlPath, record.urlPath}})
+        .toJson(QJsonDocument::Compact);
+}
+
+}  // namespace
+
+PartialDownload::PartialDownload(const QString &targetPath)
+    : m_targetPath(targetPath), m_lock(targetPath + QStringLiteral(".part.lock")) {
+    // A download may run for hours: the lock is stale only when its process is gone.
+    m_lock.setStaleLockTime(0);
+}
+
+PartialDownload::~PartialDownload() {
+    release();
+}
+
+bool PartialDownload::claim() {
+    m_claimed = m_lock.tryLock(0);
+    return m_claimed;
+}
+
+QString PartialDownload::partPath() const {
+    return m_targetPath + QStringLiteral(".part");
+}
+
+QString PartialDownload::recordPath() const {
+    return m_targetPath + QStringLiteral(".part.json");
+}
+
+std::optional<PartialRecord> PartialDownload::resumable(const QUrl &url, qint64 &keptBytes) {
+    keptBytes = 0;
+    if (!m_claimed)
+        return std::nullopt;
+    const std::optional<PartialRecord> record = readRecord(recordPath());
+    const qint64 kept = QFileInfo(partPath()).size();
+    const bool fits = record && record->urlPath == url.path() && kept > 0 &&
+                      (record->total == 0 || kept < record->total);
+    if (!fits) {
+        QFile::remove(partPath());
+        QFile::remove(recordPath());
+        return std::nullopt;
+    }
+    keptBytes = kept;
+    return record;
+}
+
+QString PartialDownload::open(QFile &file, const PartialRecord &record, qint64 keep) {
+    // The record first: kept bytes without it are never resumed.
+    if (QString error = writeFileDurably(recordPath(), recordJson(record)); !error.isEmpty())
+        return error;
+    file.setFileName(partPath());
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.resize(keep) || !file.seek(keep)) {
+        const QString error = file.errorString();
+        file.close();
+        file.setFileName(QString());
+        return error;
+    }
+    return {};
+}
+
+void PartialDownload::finish() {
+    QFile::remove(recordPath());
+    release();
+}
+
+void PartialDownload::discard() {
+    if (!m_claimed)
+        return;  // another download's
+    QFile::remove(partPath());
+    QFile::remove(recordPath());
+    release();
+}
+
+void PartialDownload::release() {
+    if (m_claimed)
+        m_lock.unlock();
+    m_claimed = false;
+}
+
+}  // namespace tobrenn
