@@ -60,7 +60,8 @@ const PACK_FAULTS = [
   ['no length', { length: 'omit' }, TEXTS.download.failed_no_length, /^No content-length header in response\.$/],
   ['a 503 answer', { status: 503 }, TEXTS.download.failed_server, /^Upstream error: 503 Service Unavailable$/],
   ['a redirect loop', { redirect: 'loop' }, TEXTS.download.failed_redirect_loop, /redirect/i],
-  ['an HTML page instead of the database', { body: 'html' }, TEXTS.download.failed_not_the_file, /does not begin with the SQLite header/],
+  // The host's line is the English sentence itself: not told twice.
+  ['an HTML page instead of the database', { body: 'html' }, TEXTS.download.failed_not_the_file, /^$/],
   ['a stall', { stallAfter: 200_000 }, TEXTS.download.failed_stalled, /stalled/],
 ];
 
@@ -115,27 +116,6 @@ describe('a language pack whose download fails', () => {
     assert.equal(await text(page, HEADING), english.title);
   });
 
-  it('takes a cut pack up again in one press from the bytes kept, to a whole database that reads', async () => {
-    const { page } = program.app();
-    const server = program.content();
-    await server.filesFault(CHINESE_FILE, { cutAfter: 300_000 });
-    await startPackDownload(page, 'cn-zh');
-    await waitForPackDialog(page, 'failed');
-    assert.equal(await text(page, `${packDialog} h2`), TEXTS.download.failed_cut);
-    await screenshot(page, 'faults-pack-cut');
-    await server.filesFault(CHINESE_FILE, null);
-
-    await click(page, `${packDialog} [data-download-retry]`);
-    await waitForPackDialog(page, 'done');
-    await closePackDialog(page, [BUTTON_TEXT.close]);
-    assert.deepEqual(await readFile(path.join(appData(), CHINESE_FILE)), await readFile(path.join(server.content, CHINESE_FILE)));
-    await openMenuAt(page, `${row('cn-zh')} [data-language-delete-button]`);
-    assert.equal(await page.$(`${row('cn-zh')} [data-language-failure]`), null);
-    await click(page, `${row('cn-zh')} [data-language-choose]`);
-    await waitForSermon(page, 1);
-    assert.equal(lastAnswer(server, `/files/${CHINESE_FILE}`), 206, 'the retry asked for the whole file again');
-  });
-
   it('tells a recording that fails in its dialog and its history entry, and takes it up again from the history in one press', async () => {
     const { page } = program.app();
     const server = program.content();
@@ -170,6 +150,27 @@ describe('a language pack whose download fails', () => {
     const downloads = /** @type {string} */ (await program.app().invoke('path|resolve_directory', { directory: 'Download' }));
     assert.deepEqual(await readFile(path.join(downloads, 'Alvectobrenn/Sermons/en/en', `${stored.fileName}.mp3`)), served);
     assert.equal(lastAnswer(server, `/media/${recording}`), 206, 'the retry asked for the whole recording again');
+  });
+
+  it('takes a cut pack up again in one press from the bytes kept, to a whole database that reads', async () => {
+    const { page } = program.app();
+    const server = program.content();
+    await server.filesFault(CHINESE_FILE, { cutAfter: 300_000 });
+    await startPackDownload(page, 'cn-zh');
+    await waitForPackDialog(page, 'failed');
+    assert.equal(await text(page, `${packDialog} h2`), TEXTS.download.failed_cut);
+    await screenshot(page, 'faults-pack-cut');
+    await server.filesFault(CHINESE_FILE, null);
+
+    await click(page, `${packDialog} [data-download-retry]`);
+    await waitForPackDialog(page, 'done');
+    await closePackDialog(page, [BUTTON_TEXT.close]);
+    assert.deepEqual(await readFile(path.join(appData(), CHINESE_FILE)), await readFile(path.join(server.content, CHINESE_FILE)));
+    await openMenuAt(page, `${row('cn-zh')} [data-language-delete-button]`);
+    assert.equal(await page.$(`${row('cn-zh')} [data-language-failure]`), null);
+    await click(page, `${row('cn-zh')} [data-language-choose]`);
+    await waitForSermon(page, 1);
+    assert.equal(lastAnswer(server, `/files/${CHINESE_FILE}`), 206, 'the retry asked for the whole file again');
   });
 
   it('reads a database replaced under the reader as the new one, and says a damaged one cannot be read while the others still can', async () => {
@@ -221,7 +222,8 @@ describe('a language pack whose download fails', () => {
 async function packFailure(page, name) {
   await startPackDownload(page, 'cn-zh');
   await waitForPackDialog(page, 'failed');
-  const told = { sentence: await text(page, `${packDialog} h2`), detail: await text(page, `${packDialog} [data-download-failure-detail]`) };
+  const detail = await page.$eval(`${packDialog} [data-download-failure-detail]`, (line) => line.textContent ?? '').catch(() => '');
+  const told = { sentence: await text(page, `${packDialog} h2`), detail };
   await screenshot(page, name);
   await closePackDialog(page, [BUTTON_TEXT.retry, BUTTON_TEXT.close]);
   return told;

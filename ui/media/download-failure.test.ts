@@ -1,4 +1,5 @@
-import { failureDetail, failureKey, type DownloadFailureKey } from './download-failure';
+import { translator } from '../i18n/index';
+import { describeFailure, failureDetail, failureKey, type DownloadFailureKey } from './download-failure';
 
 // The texts the host, the system and the page's fetch give for each way a download can fail.
 it.each<[string, DownloadFailureKey]>([
@@ -10,6 +11,8 @@ it.each<[string, DownloadFailureKey]>([
   ['Upstream error', 'download.failed_server'],
   ['Failed to fetch signed url.', 'download.failed_server'],
   ['Too many redirects', 'download.failed_redirect_loop'],
+  ['The server sent a web page instead of the file.', 'download.failed_not_the_file'],
+  ['The server answered another part of the file than was asked for.', 'download.failed_server'],
   ['The downloaded file is not a whole SQLite database: it does not begin with the SQLite header', 'download.failed_not_the_file'],
   ['The downloaded file is not a whole SQLite database: database disk image is malformed', 'download.failed_damaged'],
   ['No space left on device', 'download.failed_disk_full'],
@@ -29,4 +32,16 @@ it.each<[string, string | undefined]>([
   ['x'.repeat(161), undefined],
 ])('shows the host\'s own line under the sentence only when it is one short line: %j', (reason, detail) => {
   expect(failureDetail(reason)).toBe(detail);
+});
+
+it("tells the host's line under the sentence, but not its own English sentence twice", () => {
+  const t = translator.getFixedT('en');
+  expect(describeFailure(t, 'Upstream error: 503 Service Unavailable')).toEqual({
+    sentence: 'The server answered with an error.',
+    detail: 'Upstream error: 503 Service Unavailable',
+  });
+  expect(describeFailure(t, 'The server sent a web page instead of the file.')).toEqual({
+    sentence: 'The server sent a web page instead of the file.',
+    detail: undefined,
+  });
 });

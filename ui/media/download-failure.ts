@@ -30,7 +30,7 @@ const KINDS: readonly (readonly [RegExp, DownloadFailureKey])[] = [
   [/does not begin with the SQLite header|web page|text\/html/i, 'download.failed_not_the_file'],
   [DAMAGED, 'download.failed_damaged'],
   [/no space left|disk (is )?full|not enough space|quota/i, 'download.failed_disk_full'],
-  [/^Upstream error|HTTP error|signed url|server replied/i, 'download.failed_server'],
+  [/^Upstream error|HTTP error|signed url|server replied|another part of the file/i, 'download.failed_server'],
   [/closed|reset|cut short|shorter than/i, 'download.failed_cut'],
   [/refused|host .*not found|unreachable|timed out|failed to fetch|network/i, 'download.failed_unreachable'],
 ];
@@ -48,7 +48,12 @@ export function failureDetail(reason: string): string | undefined {
   return line !== '' && line.length <= LONGEST_DETAIL && !/[\r\n]/.test(line) ? line : undefined;
 }
 
-/** What the reader is told: one translated sentence, and the host's line when it reads as one. */
+/**
+ * What the reader is told: one translated sentence, and the host's line when it reads as one and
+ * says more than the sentence (the host's own sentence, in English, is not told twice).
+ */
 export function describeFailure(t: TFunction, reason: string): { readonly sentence: string; readonly detail: string | undefined } {
-  return { sentence: t(failureKey(reason)), detail: failureDetail(reason) };
+  const sentence = t(failureKey(reason));
+  const detail = failureDetail(reason);
+  return { sentence, detail: detail === sentence ? undefined : detail };
 }

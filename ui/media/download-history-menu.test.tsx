@@ -1,3 +1,5 @@
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
 import { fireEvent, renderHook, screen, waitFor, within } from '@testing-library/react';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
 import { endMediaTest, renderWithMedia, stubMediaElements } from '../testing/media-providers';
@@ -164,6 +166,23 @@ it('says why a download failed, in its entry, and downloads it again in one pres
   });
   await waitFor(() => expect(within(menu).queryByText("Le serveur a cessé d'envoyer le fichier.")).toBeNull());
   expect(document.querySelector('[data-history-menu]')).toBe(menu);
+});
+
+it('removes what the host kept of a failed download when its entry is forgotten, and leaves a running one to its cancel', async () => {
+  const failed = entry('T53-0101 : Le rocher', { progress: 30, status: 'error', modelId: 104, failure: 'Connection closed' });
+  store([RUNNING, failed]);
+  const kept = (item: DownloadHistoryEntry, suffix: string) => `Alvectobrenn/Sermons/fr/fr/${item.fileName}.mp3${suffix}`;
+  for (const item of [RUNNING, failed]) for (const suffix of ['.part', '.part.json']) host.placeDownload(kept(item, suffix));
+  await waitFor(() => expect(badge()).toBe('2'), { timeout: 3000 });
+  for (const name of [failed.fileOriginalName, RUNNING.fileOriginalName]) {
+    fireEvent.click(within(row(await openMenu(), name)).getByRole('button', { name: 'Supprimer' }));
+    await confirm();
+  }
+  await waitFor(() => expect(readHistory()).toEqual([]));
+  const left = (item: DownloadHistoryEntry) => ['.part', '.part.json'].filter((suffix) => existsSync(join(host.root, 'downloads', kept(item, suffix))));
+  await waitFor(() => expect(left(failed)).toEqual([]));
+  // The host removes a cancelled download's own; the page never pulls a file from under a running one.
+  expect(left(RUNNING)).toEqual(['.part', '.part.json']);
 });
 
 it('reads the stored list again every second', async () => {

@@ -13,7 +13,7 @@ import { ConfirmDialog } from '../shell/confirm-dialog';
 import { isDocumentEntry, type DownloadHistoryEntry } from './download-history';
 import { useDownloadHistory } from './download-history-provider';
 import { describeFailure } from './download-failure';
-import { cancelDownload, downloadEntryAgain } from './download-media';
+import { cancelDownload, downloadEntryAgain, forgetKeptBytes } from './download-media';
 import { mediaPlace, openDownloadedFile } from './media-layout';
 import { refreshMediaOnDisk } from './media-on-disk';
 
@@ -155,9 +155,13 @@ export function DownloadHistoryMenu() {
   };
 
   const confirm = () => {
-    if (question?.kind === 'all') clearHistories();
-    else if (question?.kind === 'entry') {
+    if (question?.kind === 'all') {
+      history.forEach((entry) => void forgetKeptBytes(entry));
+      clearHistories();
+    } else if (question?.kind === 'entry') {
       const { entry } = question;
+      // Every entry of the item goes, the files of its verses with its recording.
+      history.filter((each) => each.modelId === entry.modelId).forEach((each) => void forgetKeptBytes(each));
       if (entry.url && running(entry)) void cancelDownload(entry.modelId).then(() => clearHistory(entry.modelId));
       else clearHistory(entry.modelId);
     }

@@ -2,7 +2,7 @@ import { progressReportOf, type ProgressListener } from '../data/download-progre
 import { invoke } from '../host/bridge';
 import { failureOf, followHostDownload, reasonOf } from '../host/download-events';
 import { isDocumentEntry, saveEntry, type DownloadHistoryEntry, type DownloadStatus } from './download-history';
-import { absoluteMediaPath, buildMediaPath, type MediaType } from './media-layout';
+import { absoluteMediaPath, buildMediaPath, mediaPlace, type MediaType } from './media-layout';
 
 /** The host's rejection of a download stopped by `cancel_download`. */
 export const DOWNLOAD_CANCELLED = 'Download cancelled';
@@ -113,8 +113,30 @@ export function downloadEntryAgain(entry: DownloadHistoryEntry, onProgress: Prog
     onProgress,
     displayName: entry.fileOriginalName,
     albumId: entry.albumId,
-    extension: entry.extension ?? (isDocumentEntry(entry) ? 'pdf' : 'mp3'),
+    extension: entryExtension(entry),
   });
+}
+
+// Entries written before the extension was kept tell a document by its name.
+const entryExtension = (entry: DownloadHistoryEntry) => entry.extension ?? (isDocumentEntry(entry) ? 'pdf' : 'mp3');
+
+// What the host keeps beside a file whose download failed, for the next try to go on from.
+const KEPT_SUFFIXES = ['.part', '.part.json'];
+
+/**
+ * Removes what the host kept of a failed download once the reader forgets its entry: nothing will
+ * take it up again. A running download is cancelled instead, which removes its own.
+ */
+export async function forgetKeptBytes(entry: DownloadHistoryEntry): Promise<void> {
+  if (entry.status !== 'error') return;
+  let path: string;
+  try {
+    path = mediaPlace(entry.lng, entry.folder, entry.fileName, entryExtension(entry)).path;
+  } catch {
+    return; // a stored entry that names no place has nothing kept
+  }
+  // Most failures keep nothing (an error status before the body, a web page): absent is fine.
+  await Promise.all(KEPT_SUFFIXES.map((suffix) => invoke('fs|remove', { path: `${path}${suffix}`, baseDir: 'Download' }).catch(() => undefined)));
 }
 
 /** Stops the running download of an item; the host's answer is only logged. */
