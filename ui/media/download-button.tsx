@@ -1,6 +1,6 @@
 import { onlineManager, useQueryClient } from '@tanstack/react-query';
 import { Download } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '../components/cn';
 import { IconButton, ROUND_ICON_BUTTON } from '../components/icon-button';
@@ -42,12 +42,6 @@ export function DownloadButton({ item, downloaded, className, tabIndex }: Downlo
   const [progress, setProgress] = useState(NO_PROGRESS);
   const [failure, setFailure] = useState<string>();
 
-  // Once the file is in place every "is it downloaded?" check looks again.
-  const finished = progress.percent === 100;
-  useEffect(() => {
-    if (finished) void refreshMediaOnDisk(queryClient);
-  }, [finished, queryClient]);
-
   const start = () => {
     if (!onlineManager.isOnline()) {
       setOffline(true);
@@ -58,6 +52,9 @@ export function DownloadButton({ item, downloaded, className, tabIndex }: Downlo
     setDialogOpen(true);
     const { url, type, fileName, modelId, displayName, albumId } = item;
     downloadMedia({ code: lng, url, type, fileName, modelId, displayName, albumId, onProgress: setProgress })
+      // Once the file is in place (the host answers after the rename; the last piece already
+      // reports 100 %) every "is it downloaded?" check looks again.
+      .then(() => refreshMediaOnDisk(queryClient))
       .catch((error: unknown) => {
         console.error('❌ Download failed:', error);
         const reason = reasonOf(error);
