@@ -91,8 +91,10 @@ describe('a language pack whose download fails', () => {
       assert.equal(told.sentence, sentence);
       assert.match(told.detail, detail);
       await openMenuAt(page, `${row('cn-zh')} [data-language-retry-button]`);
-      assert.equal(await text(page, `${row('cn-zh')} [data-language-failure]`), sentence);
+      const inRow = await text(page, `${row('cn-zh')} [data-language-failure]`);
+      await screenshot(page, `faults-menu-${name.replaceAll(' ', '-')}`);
       await page.keyboard.press('Escape');
+      assert.equal(inRow, sentence);
       assert.deepEqual(await installedFiles(appData(), 'cn'), []);
       assert.equal(await text(page, HEADING), english.title);
     });

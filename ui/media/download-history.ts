@@ -44,7 +44,8 @@ function isEntry(value: unknown): value is DownloadHistoryEntry {
     typeof entry.downloadedSize === 'number' &&
     typeof entry.totalSize === 'number' &&
     typeof entry.status === 'string' &&
-    typeof entry.modelId === 'number'
+    typeof entry.modelId === 'number' &&
+    (entry.failure === undefined || typeof entry.failure === 'string')
   );
 }
 
