@@ -50,6 +50,14 @@ PartialDownload::~PartialDownload() {
 
 bool PartialDownload::claim() {
     m_claimed = m_lock.tryLock(0);
+    // A lock file that names no process is one whose writer was killed between making it and
+    // writing it; Qt never takes it for stale, so the partial would stay locked for good.
+    qint64 pid = 0;
+    QString host, application;
+    if (!m_claimed && m_lock.error() == QLockFile::LockFailedError && !m_lock.getLockInfo(&pid, &host, &application)) {
+        m_lock.removeStaleLockFile();
+        m_claimed = m_lock.tryLock(0);
+    }
     return m_claimed;
 }
 

@@ -129,6 +129,12 @@ void provisionDatabases(const ProvisioningEnvironment &environment) {
     }
 
     if (provision) {
+        // The marker says the copies of its version are whole; once the first of them is touched
+        // it would say so falsely, and a start killed part way followed by a start of the version
+        // it names (going back to it) would take missing databases for provisioned ones. Emptied,
+        // it names no version, and the next start still counts as an update.
+        if (fs::exists(markerStatus))
+            writeFileDurably(fromPath(marker), {});
         switch (copyShippedDatabases(environment, dataDir)) {
             case Copied::EndOfStep:
                 return;  // the next start tries again: no marker, no closing lines

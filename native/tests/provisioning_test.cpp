@@ -185,7 +185,8 @@ TEST_F(ProvisioningTest, aMissingResourceLeavesTheMarkerForTheNextStartToTryAgai
     EXPECT_FALSE(QFile::exists(target("es")));  // the old copy goes even when the new one fails
     EXPECT_FALSE(QFile::exists(target("pt")));
     expectShipped({"fr", "en", "common"});
-    EXPECT_EQ(readFile(marker()), "1.1.2");
+    // Emptied before the first copy: it no longer names a version whose copies are whole.
+    EXPECT_EQ(readFile(marker()), "");
 
     writeFile(resource("es"), "shipped es");
     EXPECT_EQ(provision(), (QStringList{kUpdated, kMigrated, kRan}));
