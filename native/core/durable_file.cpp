@@ -39,7 +39,8 @@ template <typename Fill>
 QString writeThenReplace(const QString &targetPath, const DiskSync &sync, Fill fill) {
     const QString writingPath = durableWritingPath(targetPath);
     QFile writing(writingPath);
-    if (!writing.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: each write reaches write(2), so a full disk shows in writeAll with its own text.
+    if (!writing.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return writing.errorString();
     QString error = fill(writing);
     if (error.isEmpty() && !writing.flush())
@@ -60,6 +61,16 @@ QString DiskSync::syncFile(const QString &path) const {
 
 QString DiskSync::syncFolder(const QString &folder) const {
     return syncPath(folder, O_DIRECTORY);
+}
+
+QString writeAll(QFileDevice &file, QByteArrayView bytes) {
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.data() + written, bytes.size() - written);
+        if (count <= 0)
+            return file.errorString();
+        written += count;
+    }
+    return {};
 }
 
 const DiskSync &systemDiskSync() {
@@ -86,9 +97,7 @@ QString replaceDurably(const QString &writtenPath, const QString &targetPath, co
 }
 
 QString writeFileDurably(const QString &targetPath, QByteArrayView bytes, const DiskSync &sync) {
-    return writeThenReplace(targetPath, sync, [bytes](QFile &writing) {
-        return writing.write(bytes.data(), bytes.size()) == bytes.size() ? QString() : writing.errorString();
-    });
+    return writeThenReplace(targetPath, sync, [bytes](QFile &writing) { return writeAll(writing, bytes); });
 }
 
 QString copyFileDurably(const QString &sourcePath, const QString &targetPath, const DiskSync &sync) {
@@ -100,8 +109,8 @@ QString copyFileDurably(const QString &sourcePath, const QString &targetPath, co
             const QByteArray piece = source.read(kCopyPieceBytes);
             if (piece.isEmpty() && source.error() != QFileDevice::NoError)
                 return source.errorString();
-            if (writing.write(piece) != piece.size())
-                return writing.errorString();
+            if (QString error = writeAll(writing, piece); !error.isEmpty())
+                return error;
         }
         return QString();
     });

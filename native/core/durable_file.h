@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QFileDevice;
+
 namespace tobrenn {
 
 // How written bytes are made to outlast a power cut. A seam: tests put in one that records the
@@ -16,6 +18,12 @@ public:
 };
 
 const DiskSync &systemDiskSync();
+
+// Writes every byte, writing the rest again after a short write: when the disk fills part way
+// through, write(2) stores part of it and Qt answers that count with no error, so only the next
+// write fails with the system's text ("No space left on device") instead of "Unknown error".
+// Answers that text, empty on success.
+QString writeAll(QFileDevice &file, QByteArrayView bytes);
 
 // Files the program writes and later trusts are put in place whole or not at all, and stay
 // there after a power cut: the bytes go to a file beside the target, which is synced, renamed

@@ -197,8 +197,8 @@ bool DownloadJob::writePiece(const QByteArray &piece) {
         return false;
     }
     m_downloaded += piece.size();
-    if (m_body.write(piece) != piece.size()) {
-        endWithError(m_body.errorString());
+    if (const QString error = writeAll(m_body, piece); !error.isEmpty()) {
+        endWithError(error);
         return false;
     }
     Q_EMIT progressed(progress(DownloadState::Downloading).toJson());

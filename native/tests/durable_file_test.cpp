@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+
 namespace tobrenn {
 namespace {
 
@@ -56,6 +61,26 @@ TEST(DurableFile, syncsTheBytesBeforeTheRenameAndTheFolderAfterIt) {
     EXPECT_EQ(readFile(target), "1.1.3 copied");
     EXPECT_EQ(QDir(root.filePath(QStringLiteral("box"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("version.txt")});
+}
+
+// A disk that filled part way through a piece once ended a download with "Unknown error": the
+// short write carried no error, so the page could not say the disk was full.
+TEST(DurableFile, aShortWriteEndsWithTheSystemsText) {
+    QTemporaryDir root;
+    QFile file(root.filePath(QStringLiteral("limited")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    // A file-size limit makes write(2) store what fits and fail the next call, as a full disk does.
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QString error = writeAll(file, QByteArray(1500, 'x'));
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(file.size(), 1000);
 }
 
 }  // namespace
