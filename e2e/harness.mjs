@@ -212,6 +212,8 @@ export async function startXvfb({ width = 1920, height = 1080 } = {}) {
  *   program to quit, then for the one it started (same HOME, same DevTools port), and answers it;
  *   its output goes on in this program's log
  * @property {() => Promise<ExitStatus>} stop SIGTERM, wait for the clean quit, kill after a timeout
+ * @property {() => Promise<ExitStatus>} kill SIGKILL to the program and its process group at once,
+ *   as a crash or a power cut would end it: nothing is torn down, nothing flushed
  */
 
 /**
@@ -257,6 +259,7 @@ export async function launchApp({ home, args = [], env: extraEnv = {}, display =
         ? `failed to start: ${spawnError.message}`
         : 'running';
   const stopChild = () => stopProcess(child, { signal: 'SIGTERM', graceMs: QUIT_TIMEOUT_MS, group: true });
+  const killChild = () => stopProcess(child, { signal: 'SIGKILL', graceMs: QUIT_TIMEOUT_MS, group: true });
   // The restart ends the program by itself; its helpers end with it.
   const waitForQuit = async () => {
     await withTimeout(exitOf(child), QUIT_TIMEOUT_MS, 'the program to quit');
@@ -265,14 +268,14 @@ export async function launchApp({ home, args = [], env: extraEnv = {}, display =
   const removeHome = async () => {
     if (!home) await rm(appHome, { recursive: true, force: true });
   };
-  return attach({ port, home: appHome, binary, output, exitDescription, stopProgram: stopChild, waitForQuit, removeHome, timeoutMs });
+  return attach({ port, home: appHome, binary, output, exitDescription, stopProgram: stopChild, killProgram: killChild, waitForQuit, removeHome, timeoutMs });
 }
 
 /**
  * The page of a running program, reached over its DevTools port, with the App around it.
  * @param {{
  *   port: number, home: string, binary: string, output: { stdout: string, log: string },
- *   exitDescription: () => string, stopProgram: () => Promise<ExitStatus>,
+ *   exitDescription: () => string, stopProgram: () => Promise<ExitStatus>, killProgram: () => Promise<ExitStatus>,
  *   waitForQuit: () => Promise<void>, removeHome: () => Promise<void>, timeoutMs: number,
  * }} program
  * @returns {Promise<App>}
@@ -287,15 +290,18 @@ async function attach(program) {
   let browser;
   /** @type {Promise<ExitStatus> | undefined} */
   let stopping;
-  const stop = () => {
+  /** @param {() => Promise<ExitStatus>} end */
+  const endWith = (end) => {
     stopping ??= (async () => {
       await browser?.disconnect().catch(() => {});
-      const status = await program.stopProgram();
+      const status = await end();
       await program.removeHome();
       return status;
     })();
     return stopping;
   };
+  const stop = () => endWith(program.stopProgram);
+  const kill = () => endWith(program.killProgram);
 
   const deadline = Date.now() + timeoutMs;
   const remaining = () => Math.max(deadline - Date.now(), 1);
@@ -352,6 +358,11 @@ async function attach(program) {
         ...program,
         exitDescription: () => (isAlive(found.pid) ? 'running' : 'exited (a restarted program)'),
         stopProgram: () => stopRestarted(found),
+        killProgram: async () => {
+          signalGroup(found.group, 'SIGKILL');
+          restartedGroups.delete(found.group);
+          return { code: null, signal: 'SIGKILL', forced: true };
+        },
         waitForQuit: async () => {
           const deadline = Date.now() + QUIT_TIMEOUT_MS;
           while (isAlive(found.pid)) {
@@ -362,7 +373,7 @@ async function attach(program) {
       });
     };
 
-    return { page, browser, home, invoke, stdout: () => output.stdout, log: () => output.log, printLog, restarted, stop };
+    return { page, browser, home, invoke, stdout: () => output.stdout, log: () => output.log, printLog, restarted, stop, kill };
   } catch (error) {
     await stop();
     const reason = error instanceof Error ? error.message : String(error);
@@ -453,15 +464,39 @@ async function waitForDevTools(browserURL, deadline, hasExited) {
  * @property {(relativePath: string, pace: { chunk?: number, delayMs: number }) => Promise<void>} paceMedia
  *   sends that media file (a path below `media`) in pieces of `chunk` bytes, `delayMs` apart, from
  *   the next request on; a delay of 0 restores the normal pace
- * @property {(relativePath: string, fault: { cutAfter?: number, delayMs?: number, chunk?: number } | null) => Promise<void>} filesFault
+ * @property {(relativePath: string, fault: Fault | null) => Promise<void>} filesFault
  *   from the next request on, the signed address of that file of the content folder
- *   (`fr/zefira_fr.db`) announces its whole length but sends `chunk` bytes at a time, `delayMs`
- *   apart, and closes the connection after `cutAfter` bytes; `null` restores it
+ *   (`fr/zefira_fr.db`) answers with the fault's knobs (`tools/content-server/README.md`): for
+ *   example its whole length announced but `chunk` bytes sent at a time, `delayMs` apart, and
+ *   the connection closed after `cutAfter` bytes; `null` restores it
+ * @property {(relativePath: string, fault: Fault | null) => Promise<void>} mediaFault
+ *   the same for a sample media file (a path below `media`, such as `audio/fr/12.mp3`)
+ * @property {() => string[]} requests the requests answered so far, one `<method> <path> <status>`
+ *   each, in order (query strings are never logged)
  * @property {(mebibytes: number) => string} longRecording the address of a recording of at least
  *   that many MiB (up to 4,096), made while it streams
  * @property {() => Promise<void>} stop ends the server, waits until it has exited (its ports are
  *   free again) and removes the content; calling it again does nothing
  */
+
+/**
+ * The content server's fault knobs, each optional: pieces of `chunk` bytes `delayMs` apart, the
+ * connection closed after `cutAfter` bytes or left silent after `stallAfter`, an answer of
+ * `status`, an HTML page (`body: 'html'`), no length (`length: 'omit'`), a redirect to itself
+ * (`redirect: 'loop'`), ranges ignored (`ranges: 'ignore'`).
+ * @typedef {{ chunk?: number, delayMs?: number, cutAfter?: number, stallAfter?: number, status?: number,
+ *   body?: 'html', length?: 'omit', redirect?: 'loop', ranges?: 'ignore' }} Fault
+ */
+
+/** The query of a fault, in the server's own names. @param {Fault} fault */
+function faultQuery(fault) {
+  const names = { delayMs: 'delay_ms', cutAfter: 'cut_after', stallAfter: 'stall_after' };
+  return new URLSearchParams(
+    Object.entries(fault)
+      .filter(([, value]) => value !== undefined)
+      .map(([key, value]) => [/** @type {Record<string, string>} */ (names)[key] ?? key, String(value)]),
+  );
+}
 
 /** @type {Promise<void> | undefined} */
 let mediaPortHeld;
@@ -520,6 +555,8 @@ export async function serveContent(languages, { updates } = {}) {
   running.set(server, false);
   const exited = exitOf(server);
   let errors = '';
+  // What it wrote: where it listens, then one line per request.
+  let log = '';
   server.stderr?.setEncoding('utf8').on('data', (chunk) => {
     errors += chunk;
     process.stderr.write(chunk);
@@ -537,11 +574,10 @@ export async function serveContent(languages, { updates } = {}) {
   try {
     const { api, media } = await withTimeout(
       new Promise((resolve, reject) => {
-        let written = '';
         server.stdout?.setEncoding('utf8').on('data', (chunk) => {
-          written += chunk;
-          const base = /^listening on (\S+)$/m.exec(written)?.[1];
-          const media = /^media on (\S+)$/m.exec(written)?.[1];
+          log += chunk;
+          const base = /^listening on (\S+)$/m.exec(log)?.[1];
+          const media = /^media on (\S+)$/m.exec(log)?.[1];
           if (base && media) resolve({ api: base, media });
         });
         server.once('exit', (code) =>
@@ -551,25 +587,22 @@ export async function serveContent(languages, { updates } = {}) {
       LAUNCH_TIMEOUT_MS,
       'the content server to say where it listens',
     );
-    /** @type {ContentServer['paceMedia']} */
-    const paceMedia = async (relativePath, { chunk, delayMs }) => {
-      const query = new URLSearchParams({ delay_ms: String(delayMs), ...(chunk ? { chunk: String(chunk) } : {}) });
-      const answer = await fetch(`${api}/test/media-pace/${relativePath}?${query}`, { method: 'PUT' });
-      if (answer.status !== 204) throw new Error(`no pace for ${relativePath}: ${answer.status} ${await answer.text()}`);
-    };
     const longRecording = (/** @type {number} */ mebibytes) => `${media}/large/${mebibytes}.mp3`;
-    /** @type {ContentServer['filesFault']} */
-    const filesFault = async (relativePath, fault) => {
-      const query = new URLSearchParams(
-        Object.entries({ cut_after: fault?.cutAfter, delay_ms: fault?.delayMs, chunk: fault?.chunk })
-          .filter(([, value]) => value !== undefined)
-          .map(([key, value]) => [key, String(value)]),
-      );
-      const answer = await fetch(`${api}/test/files-fault/${relativePath}?${query}`, { method: fault ? 'PUT' : 'DELETE' });
+    /** @param {'files-fault' | 'media-pace'} route @param {string} relativePath @param {Fault | null} fault */
+    const setFault = async (route, relativePath, fault) => {
+      const query = fault ? `?${faultQuery(fault)}` : '';
+      const answer = await fetch(`${api}/test/${route}/${relativePath}${query}`, { method: fault ? 'PUT' : 'DELETE' });
       if (answer.status !== 204) throw new Error(`no fault for ${relativePath}: ${answer.status} ${await answer.text()}`);
     };
+    /** @type {ContentServer['filesFault']} */
+    const filesFault = (relativePath, fault) => setFault('files-fault', relativePath, fault);
+    /** @type {ContentServer['mediaFault']} */
+    const mediaFault = (relativePath, fault) => setFault('media-pace', relativePath, fault);
+    /** @type {ContentServer['paceMedia']} */
+    const paceMedia = (relativePath, { chunk, delayMs }) => setFault('media-pace', relativePath, { chunk, delayMs });
+    const requests = () => log.split('\n').filter((line) => /^[A-Z]+ \S+ \d{3}$/.test(line));
     const updateEndpoint = `${api}/update/prophet-tobrenn/prophet-tobrenn/{{target}}-{{arch}}/{{current_version}}`;
-    return { api: `${api}/api`, updateEndpoint, content, media, paceMedia, filesFault, longRecording, stop };
+    return { api: `${api}/api`, updateEndpoint, content, media, paceMedia, filesFault, mediaFault, requests, longRecording, stop };
   } catch (error) {
     await stop();
     throw error;

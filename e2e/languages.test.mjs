@@ -90,11 +90,14 @@ async function waitForDialog(page, state) {
   await waitFor(page, `${PACK}[data-download-progress="${state}"]`, WAIT_MS * 2);
 }
 
-/** Closes the download dialog by its Close button, named `close`. @param {Page} page @param {string} close */
-async function closeDialog(page, close) {
+/**
+ * Closes the download dialog by its Close button, the last of the buttons it offers, `offered`.
+ * @param {Page} page @param {string[]} offered
+ */
+async function closeDialog(page, offered) {
   const labels = await page.$$eval(`${PACK} button`, (buttons) => buttons.map((button) => button.textContent));
-  assert.deepEqual(labels, [close]);
-  await click(page, `${PACK} button`);
+  assert.deepEqual(labels, offered);
+  await (await page.$$(`${PACK} button`)).at(-1)?.click();
   await waitGone(page, PACK);
 }
 
@@ -144,7 +147,7 @@ describe('language packs', () => {
     await waitForDialog(page, 'done');
     assert.equal(await text(page, `${PACK} h2`), 'Download complete! Please close the window!');
     await screenshot(page, 'languages-progress-done');
-    await closeDialog(page, 'Close');
+    await closeDialog(page, ['Close']);
     await server.filesFault(CHINESE_FILE, null);
 
     chinese.installed = await readFile(path.join(chineseFolder, 'zefira_zh.db'));
@@ -192,19 +195,18 @@ describe('language packs', () => {
     await page.waitForFunction((badge) => document.querySelector(badge)?.textContent === '1', { timeout: WAIT_MS, polling: 100 }, BADGE);
   });
 
-  it('keeps the old file in use and says so when the server cuts an update', async () => {
+  it('keeps the old file in use and says why when the server cuts an update, keeping what came for the next try', async () => {
     const { page } = program.app();
     await program.content().filesFault(CHINESE_FILE, { cutAfter: 500_000 });
     await openMenuAt(page, `${row('cn-zh')} [data-language-update-button]`);
     await click(page, `${row('cn-zh')} [data-language-update-button]`);
     await waitForDialog(page, 'failed');
-    assert.equal(await text(page, `${PACK} h2`), chineseTexts.download.langue_download_failed);
+    assert.equal(await text(page, `${PACK} h2`), chineseTexts.download.failed_cut);
     await screenshot(page, 'languages-progress-failed');
-    await closeDialog(page, chineseTexts.button.close);
+    await closeDialog(page, [chineseTexts.button.retry, chineseTexts.button.close]);
     await program.content().filesFault(CHINESE_FILE, null);
 
     assert.deepEqual(await readFile(path.join(appData(), CHINESE_FILE)), chinese.installed);
-    // What came before the cut stays beside the database, for the next update to resume.
     assert.deepEqual(await folderOnceIndexed(path.join(appData(), 'cn')), [
       'zefira_zh.db',
       'zefira_zh.db.part',
@@ -215,16 +217,16 @@ describe('language packs', () => {
     assert.equal(await text(page, BADGE), '1');
   });
 
-  it('updates Chinese: the new text shows at once, the update button and the badge go', async () => {
+  it('updates Chinese in one press of Retry: the new text shows at once, the update button and the badge go', async () => {
     const { page } = program.app();
-    await openMenuAt(page, `${row('cn-zh')} [data-language-update-button]`);
-    await click(page, `${row('cn-zh')} [data-language-update-button]`);
+    await openMenuAt(page, `${row('cn-zh')} [data-language-retry-button]`);
+    await click(page, `${row('cn-zh')} [data-language-retry-button]`);
     await waitForDialog(page, 'done');
-    await closeDialog(page, chineseTexts.button.close);
+    await closeDialog(page, [chineseTexts.button.close]);
     await waitForTitle(page, NEW_TITLE);
-    // Resumed from what the cut left, which then goes.
-    assert.deepEqual(await folderOnceIndexed(path.join(appData(), 'cn')), ['zefira_zh.db', 'zefira_zh.db.verse-index']);
     await waitGone(page, BADGE);
+    // The bytes kept from the cut went into the new file.
+    assert.deepEqual(await folderOnceIndexed(path.join(appData(), 'cn')), ['zefira_zh.db', 'zefira_zh.db.verse-index']);
     await openMenuAt(page, `${row('cn-zh')} [data-language-delete-button]`);
     assert.equal(await page.$(`${row('cn-zh')} [data-language-update-button]`), null);
     await closeMenu(page);

@@ -90,6 +90,7 @@ ApplicationEnd runApplication(const LaunchOptions &options) {
                     },
             },
             .requestVerseIndex = [&verseIndexes](const QString &path) { verseIndexes.request(path); },
+            .downloadStallLimit = options.downloadStallLimit,
         });
 
     const QString windowLabel = QString::fromUtf8(config::kMainWindowLabel);

@@ -38,7 +38,7 @@ void registerCommands(CommandRegistry &registry, const CommandSetParts &parts) {
     for (Command &command : downloadCommands(
              parts.downloads, parts.events,
              {.downloads = scope(config::downloadScope()), .databases = scope(config::databaseScope())},
-             kStallLimit, parts.requestVerseIndex))
+             parts.downloadStallLimit, parts.requestVerseIndex))
         registry.addCommand(std::move(command));
     registry.addCommand(renderPdfCommand(parts.pdf, scope(config::mediaScope())));
 }

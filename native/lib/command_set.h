@@ -1,8 +1,11 @@
 #pragma once
 
+#include "download/http_transfer.h"
 #include "search/verse_search.h"
 #include "shell/facilities/process_facility.h"
 #include "updater/updater_facility.h"
+
+#include <chrono>
 
 namespace tobrenn {
 
@@ -25,6 +28,8 @@ struct CommandSetParts {
     // Asked for a database's verse index when a search finds it missing or stale, and when a
     // download has put a new database in place.
     VerseIndexRequest requestVerseIndex = {};
+    // How long a download may receive nothing before it fails.
+    std::chrono::milliseconds downloadStallLimit = kStallLimit;
 };
 
 // Registers every command the bridge can reach, in the order of assembly: the facilities (app,

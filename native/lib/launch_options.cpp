@@ -18,8 +18,12 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments) {
         QStringLiteral("updater-public-key"),
         QStringLiteral("The minisign public key updates must be signed with: base64 of the whole .pub file."),
         QStringLiteral("key"));
+    const QCommandLineOption downloadStallLimit(
+        QStringLiteral("download-stall-limit"),
+        QStringLiteral("Milliseconds a download may receive nothing before it fails (30000)."),
+        QStringLiteral("milliseconds"));
     QCommandLineParser parser;
-    parser.addOptions({contentApi, updateEndpoint, updaterPublicKey});
+    parser.addOptions({contentApi, updateEndpoint, updaterPublicKey, downloadStallLimit});
     parser.parse(arguments);
 
     LaunchOptions options{
@@ -33,6 +37,10 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments) {
         options.updateEndpoints = parser.values(updateEndpoint);
     if (parser.isSet(updaterPublicKey))
         options.updaterPublicKey = parser.value(updaterPublicKey);
+    bool isNumber = false;
+    const qlonglong stallLimit = parser.value(downloadStallLimit).toLongLong(&isNumber);
+    if (isNumber && stallLimit > 0)  // anything else keeps the built-in limit
+        options.downloadStallLimit = std::chrono::milliseconds(stallLimit);
     return options;
 }
 

@@ -1,11 +1,16 @@
 import { invoke } from '../host/bridge';
-import { followHostDownload } from '../host/download-events';
+import { failureOf, followHostDownload, reasonOf } from '../host/download-events';
 import { absoluteDatabasePath, makeDatabaseFolder } from './app-data';
 import { getDbInfo, type DbInfo } from './db-info';
 import { progressReportOf, type DownloadProgressReport, type ProgressListener } from './download-progress';
 
+/** A download that failed, with why: the host's text, or the page's own when it never got there. */
+export interface DownloadFailed {
+  readonly failed: string;
+}
+
 /** How a database download ended: only "installed" means the new file is in place. */
-export type DownloadOutcome = 'installed' | 'cancelled' | 'failed';
+export type DownloadOutcome = 'installed' | 'cancelled' | DownloadFailed;
 
 interface Participant {
   readonly onProgress?: ProgressListener;
@@ -43,6 +48,7 @@ async function download(address: string, info: DbInfo, participants: readonly Pa
   const nobodyWantsIt = () => participants.every((each) => each.isCancelled?.() === true);
   const report = (progress: DownloadProgressReport) => participants.forEach((each) => each.onProgress?.(progress));
   let cancelSent = false;
+  let told: string | undefined;
   const cancelled = (): DownloadOutcome => {
     console.warn('Download cancelled by user.');
     return 'cancelled';
@@ -63,6 +69,9 @@ async function download(address: string, info: DbInfo, participants: readonly Pa
     try {
       await followHostDownload('download_database', { id, url, dbPath }, (event) => {
         cancelWhenNobodyWantsIt();
+        // The host's failure event names the status ("Upstream error: 503 Service Unavailable"),
+        // its rejection only "Upstream error".
+        told = failureOf(event.status) ?? told;
         // The end is told by the host's answer; 100 is kept for it, when the file is in place.
         if (event.status !== 'Downloading') return;
         const progress = progressReportOf(event);
@@ -77,7 +86,7 @@ async function download(address: string, info: DbInfo, participants: readonly Pa
   } catch (error) {
     if (cancelSent) return cancelled();
     console.error(error);
-    return 'failed';
+    return { failed: told ?? reasonOf(error) };
   }
 }
 
@@ -98,7 +107,7 @@ export async function downloadDatabase(
     info = await getDbInfo(code, isCommon);
   } catch (error) {
     console.error(error);
-    return 'failed';
+    return { failed: reasonOf(error) };
   }
   const participant = { onProgress, isCancelled };
   const running = inFlight.get(info.dbpath);

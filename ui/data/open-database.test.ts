@@ -99,6 +99,7 @@ describe('openDatabase', () => {
     const failure = openDatabase('cn-zh');
     await expect(failure).rejects.toBeInstanceOf(NetworkFailure);
     await expect(failure).rejects.toThrow('The database cn/zefira_zh.db is not on this machine and its download failed.');
+    await expect(failure).rejects.toMatchObject({ reason: 'Failed to fetch signed url.' });
     expect(fileNames('cn')).toEqual([]);
     expect(host.calls.map((call) => call.command)).not.toContain('sql|load');
   });
@@ -137,7 +138,9 @@ describe('downloadDatabase over a good database', () => {
     const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
     const progress: DownloadProgressReport[] = [];
 
-    expect(await download((report) => progress.push(report))).toBe('failed');
+    // The outcome carries the host's (or the page's) text, for the reader to be told why.
+    const outcome = await download((report) => progress.push(report));
+    expect(typeof outcome === 'object' ? outcome.failed : outcome).toMatch(message);
 
     expect(holds(path, 'fr/zefira_fr.db')).toBe(true);
     expect(fileNames('fr')).toEqual(['zefira_fr.db']);

@@ -22,7 +22,10 @@ export async function openDatabase(
     const address = databaseDownloadAddress(code, isCommon);
     const outcome = await downloadDatabase(address, code, isCommon, onProgress, isCancelled);
     // The download logged why it failed; the caller learns that the network let it down.
-    if (outcome !== 'installed') throw new NetworkFailure(`The database ${info.dbpath} is not on this machine and its download failed.`);
+    if (outcome !== 'installed') {
+      const reason = outcome === 'cancelled' ? 'Download cancelled' : outcome.failed;
+      throw new NetworkFailure(`The database ${info.dbpath} is not on this machine and its download failed.`, reason);
+    }
   }
   return invoke<DatabaseHandle>('sql|load', { db: `sqlite:${path}` });
 }

@@ -30,3 +30,13 @@ export async function followHostDownload(
     stopListening();
   }
 }
+
+/** The message of a failure event ({ Failed: <message> }), else nothing. */
+export function failureOf(status: unknown): string | undefined {
+  return typeof status === 'object' && status !== null && 'Failed' in status ? String(status.Failed) : undefined;
+}
+
+/** The text of a rejection or thrown error, as the host (plain strings) or the page (errors) gave it. */
+export function reasonOf(error: unknown): string {
+  return error instanceof Error ? error.message : typeof error === 'string' ? error : String(error);
+}

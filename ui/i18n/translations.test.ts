@@ -22,7 +22,7 @@ const KEYS: Record<string, string[]> = {
     'exit_fullscreen', 'mute', 'unmute', 'volume', 'reset', 'copy', 'select_all', 'deselect_all', 'show_columns',
     'hide_columns', 'sort_asc', 'sort_desc', 'remove_sort', 'back', 'next', 'previous', 'first', 'last',
     'go_to_page', 'open_player', 'close_player', 'toggle_sidebar', 'toggle_theme', 'skip_to_content', 'open', 'delete',
-    'repeat_off', 'repeat_one', 'repeat_all',
+    'repeat_off', 'repeat_one', 'repeat_all', 'retry',
   ],
   table: [
     'name', 'address', 'username_info', 'phone', 'filter_by_name', 'selected', 'no_result', 'row', 'previous',
@@ -31,7 +31,9 @@ const KEYS: Record<string, string[]> = {
   ],
   download: [
     'waiting_for_downloaded_langue', 'waiting_for_downloaded_audio', 'langue_is_downloaded', 'langue_not_found',
-    'pdf_download_title', 'pdf_download_message', 'history', 'langue_download_failed',
+    'pdf_download_title', 'pdf_download_message', 'history', 'langue_download_failed', 'failed_cut', 'failed_stalled',
+    'failed_no_length', 'failed_server', 'failed_redirect_loop', 'failed_not_the_file', 'failed_damaged',
+    'failed_disk_full', 'failed_unreachable', 'database_damaged',
   ],
   text: ['font_size', 'audio_player', 'audio_position'],
   alert: ['cannot_download', 'stop_playing', 'pdf_failed'],

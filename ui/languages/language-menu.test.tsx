@@ -13,7 +13,7 @@ const OLD = '2025-05-01T00:00:00Z';
 const NEW = '2025-06-01T00:00:00Z';
 const NOT_INSTALLED = "Vous devez d'abord télécharger la langue!";
 const DONE = 'Téléchargement terminé! Veuillez fermer la fenêtre!';
-const FAILED = 'Le téléchargement a échoué. Vérifiez votre connexion et réessayez.';
+const CUT = "La connexion a été coupée avant que le fichier n'arrive en entier.";
 
 let host: FakeHost;
 let api: ContentApiStub | undefined;
@@ -201,19 +201,48 @@ describe('LanguageMenu', () => {
   });
 
   // A failed download once left the dialog at its last percentage, saying nothing.
-  it('says an update failed, offers Close, and keeps the old file and its update button', async () => {
+  it('says why an update failed, offers it again beside Close, and keeps the old file', async () => {
     serve({ cutAfter: 300 * 1024 });
     vi.spyOn(console, 'error').mockImplementation(() => {});
     start({ available: [release('fr-fr', NEW)], installed: [release('fr-fr', OLD)] });
     await openMenu();
     fireEvent.click(within(row('fr-fr')).getByRole('button', { name: 'Mettre à jour' }));
-    await waitFor(() => expect(within(progressDialog()!).getByRole('heading').textContent).toBe(FAILED));
-    expect(within(progressDialog()!).getAllByRole('button').map((button) => button.textContent)).toEqual(['Fermer']);
+    await waitFor(() => expect(within(progressDialog()!).getByRole('heading').textContent).toBe(CUT));
+    expect(progressDialog()!.querySelector('[data-download-failure-detail]')?.textContent).toBe('Connection closed');
+    expect(within(progressDialog()!).getAllByRole('button').map((button) => button.textContent)).toEqual(['Réessayer', 'Fermer']);
     expect(readdirSync(join(host.appData, 'fr'))).toEqual(['zefira_fr.db']);
     expect(installedReleases()).toEqual([release('fr-fr', OLD)]);
     fireEvent.click(within(progressDialog()!).getByRole('button', { name: 'Fermer' }));
     await openMenu();
-    expect(actions('fr-fr')).toEqual(['Mettre à jour', 'Supprimer']);
+    expect(row('fr-fr').querySelector('[data-language-failure]')?.textContent).toBe(CUT);
+    expect(actions('fr-fr')).toEqual(['Réessayer', 'Supprimer']);
+  });
+
+  it.each([
+    ['from its dialog', false],
+    ['from its row in the menu', true],
+  ])('downloads a failed language again in one press %s, to the end', async (_, fromMenu) => {
+    serve({ cutAfter: 300 * 1024 });
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    start();
+    await openMenu();
+    fireEvent.click(within(row('cn-zh')).getByRole('button', { name: 'Télécharger' }));
+    await waitFor(() => expect(within(progressDialog()!).getByRole('heading').textContent).toBe(CUT));
+    api?.restore();
+    serve();
+    if (fromMenu) {
+      fireEvent.click(within(progressDialog()!).getByRole('button', { name: 'Fermer' }));
+      await openMenu();
+      fireEvent.click(within(row('cn-zh')).getByRole('button', { name: 'Réessayer' }));
+    } else {
+      fireEvent.click(within(progressDialog()!).getByRole('button', { name: 'Réessayer' }));
+    }
+    await waitFor(() => expect(within(progressDialog()!).getByRole('heading').textContent).toBe(DONE));
+    expect(existsSync(join(host.appData, 'cn/zefira_zh.db'))).toBe(true);
+    fireEvent.click(within(progressDialog()!).getByRole('button', { name: 'Fermer' }));
+    await openMenu();
+    await waitFor(() => expect(actions('cn-zh')).toEqual(['Supprimer']));
+    expect(row('cn-zh').querySelector('[data-language-failure]')).toBeNull();
   });
 
   it('cancels a download from its dialog, which closes, and leaves no file', async () => {

@@ -1,6 +1,6 @@
 import * as Popover from '@radix-ui/react-popover';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { ChevronDown, CloudDownload, RefreshCw, Trash2 } from 'lucide-react';
+import { ChevronDown, CloudDownload, RefreshCw, RotateCw, Trash2 } from 'lucide-react';
 import { useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '../components/cn';
@@ -10,6 +10,7 @@ import { HEADER_ICON_BUTTON, IconButton, ROUND_ICON_BUTTON } from '../components
 import { SearchField } from '../components/search-field';
 import { deleteDatabase } from '../data/delete-database';
 import { useLanguage } from '../i18n/language-provider';
+import { describeFailure } from '../media/download-failure';
 import { DownloadProgressDialog } from '../media/download-progress-dialog';
 import { useSermon } from '../sermons/sermon-provider';
 import { MessageDialog } from '../shell/message-dialog';
@@ -29,13 +30,21 @@ function Flag({ row, className }: { readonly row: LanguageMenuRow; readonly clas
 
 interface RowActionsProps {
   readonly row: LanguageMenuRow;
+  /** its last download or update failed: offered again in one press */
+  readonly failed: boolean;
   readonly onDownload: (row: LanguageMenuRow) => void;
   readonly onDelete: (row: LanguageMenuRow) => void;
 }
 
-function RowActions({ row, onDownload, onDelete }: RowActionsProps) {
+function RowActions({ row, failed, onDownload, onDelete }: RowActionsProps) {
   const { t } = useTranslation();
+  const retry = (
+    <IconButton label={t('button.retry')} tooltipSide="left" onClick={() => onDownload(row)} className={cn(ROUND_ICON_BUTTON, 'text-accent')} data-language-retry-button>
+      <RotateCw className="size-4" />
+    </IconButton>
+  );
   if (!row.exist) {
+    if (failed) return retry;
     return (
       <IconButton label={t('button.download')} tooltipSide="left" onClick={() => onDownload(row)} className={cn(ROUND_ICON_BUTTON, 'text-accent')} data-language-download-button>
         <CloudDownload className="size-4" />
@@ -44,7 +53,8 @@ function RowActions({ row, onDownload, onDelete }: RowActionsProps) {
   }
   return (
     <>
-      {row.currentUpdate && (
+      {row.currentUpdate && failed && retry}
+      {row.currentUpdate && !failed && (
         <IconButton
           label={t('language_menu.update')}
           tooltipSide="left"
@@ -157,7 +167,9 @@ export function LanguageMenu() {
             <p className="px-2 py-4 text-center text-sm text-muted">{rows.isPending ? t('home.waiting') : t('table.no_result')}</p>
           ) : (
             <ul className="-mx-1 max-h-[500px] overflow-y-auto px-1" data-language-rows>
-              {shown.map((row) => (
+              {shown.map((row) => {
+                const failure = download.failed[row.lang];
+                return (
                 <li
                   key={row.lang}
                   className={cn('flex items-center gap-1 rounded-lg pr-1 hover:bg-ocean/10 dark:hover:bg-white/5', row.lang === lng && 'bg-ocean/15 dark:bg-white/10')}
@@ -172,13 +184,21 @@ export function LanguageMenu() {
                     data-language-choose
                   >
                     <Flag row={row} />
-                    <span dir="auto" lang={row.translation} className={cn('truncate', row.exist ? 'font-medium' : 'text-muted')}>
-                      {row.name}
+                    <span className="flex min-w-0 flex-col">
+                      <span dir="auto" lang={row.translation} className={cn('truncate', row.exist ? 'font-medium' : 'text-muted')}>
+                        {row.name}
+                      </span>
+                      {failure !== undefined && (
+                        <span className="text-xs text-red-700 dark:text-red-400" data-language-failure>
+                          {describeFailure(t, failure).sentence}
+                        </span>
+                      )}
                     </span>
                   </button>
-                  <RowActions row={row} onDownload={startDownload} onDelete={remove} />
+                  <RowActions row={row} failed={failure !== undefined} onDownload={startDownload} onDelete={remove} />
                 </li>
-              ))}
+                );
+              })}
             </ul>
           )}
         </HeaderPanel>
@@ -191,7 +211,8 @@ export function LanguageMenu() {
         progress={download.progress}
         cancel
         stopDownloading={download.cancel}
-        failure={download.failed ? t('download.langue_download_failed') : undefined}
+        failure={download.failure}
+        onRetry={download.retry}
         data-language-pack-download
       />
     </>

@@ -7,7 +7,8 @@ import { IconButton, ROUND_ICON_BUTTON } from '../components/icon-button';
 import { useLanguage } from '../i18n/language-provider';
 import { ConfirmDialog } from '../shell/confirm-dialog';
 import { useDownloadHistory } from './download-history-provider';
-import { cancelDownload, downloadMedia } from './download-media';
+import { reasonOf } from '../host/download-events';
+import { cancelDownload, DOWNLOAD_CANCELLED, downloadMedia } from './download-media';
 import { DownloadProgressDialog, NO_PROGRESS } from './download-progress-dialog';
 import type { MediaType } from './media-layout';
 import { refreshMediaOnDisk } from './media-on-disk';
@@ -39,6 +40,7 @@ export function DownloadButton({ item, downloaded, className, tabIndex }: Downlo
   const [offline, setOffline] = useState(false);
   const [dialogOpen, setDialogOpen] = useState(false);
   const [progress, setProgress] = useState(NO_PROGRESS);
+  const [failure, setFailure] = useState<string>();
 
   const start = () => {
     if (!onlineManager.isOnline()) {
@@ -46,13 +48,18 @@ export function DownloadButton({ item, downloaded, className, tabIndex }: Downlo
       return;
     }
     setProgress(NO_PROGRESS);
+    setFailure(undefined);
     setDialogOpen(true);
     const { url, type, fileName, modelId, displayName, albumId } = item;
     downloadMedia({ code: lng, url, type, fileName, modelId, displayName, albumId, onProgress: setProgress })
-      // Once the file is in place (the call answers after the move, while the last piece already
-      // shows 100%) every "is it downloaded?" check looks again.
+      // Once the file is in place (the host answers after the rename; the last piece already
+      // reports 100 %) every "is it downloaded?" check looks again.
       .then(() => refreshMediaOnDisk(queryClient))
-      .catch((error: unknown) => console.error('❌ Download failed:', error))
+      .catch((error: unknown) => {
+        console.error('❌ Download failed:', error);
+        const reason = reasonOf(error);
+        if (reason !== DOWNLOAD_CANCELLED) setFailure(reason);
+      })
       .finally(refreshHistory);
     refreshHistory();
   };
@@ -86,6 +93,8 @@ export function DownloadButton({ item, downloaded, className, tabIndex }: Downlo
           progress={progress}
           cancel
           stopDownloading={stop}
+          failure={failure}
+          onRetry={start}
         />
       )}
       {offline && <ConfirmDialog open onOpenChange={setOffline} message={t('alert.cannot_download')} />}

@@ -1,3 +1,5 @@
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
 import { fireEvent, renderHook, screen, waitFor, within } from '@testing-library/react';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
 import { endMediaTest, renderWithMedia, stubMediaElements } from '../testing/media-providers';
@@ -128,6 +130,59 @@ it('plays a recording with the history as its next and previous, and opens a doc
       path: `${host.root}/downloads/Alvectobrenn/Others/fr/fr/pdf/tb3v21.pdf`,
     }),
   );
+});
+
+it('says why a download failed, in its entry, and downloads it again in one press with the menu left open', async () => {
+  const stalled = entry('T53-0101 : Le rocher', { progress: 30, downloadedSize: 1, totalSize: 3.2, status: 'error', modelId: 104, failure: 'The transfer stalled: no data came for 30 s' });
+  // Written before failures were kept: it still says it failed.
+  const older = entry('T53-0102 : La source', { progress: 0, totalSize: 0, status: 'error', modelId: 105 });
+  store([stalled, older]);
+  host.dispose();
+  host = installFakeHost({
+    commands: {
+      download_audio: (args) => {
+        host.emit('download_progress', { id: args.id, percent: 100, downloaded_mb: 3.2, total_mb: 3.2, status: 'Completed' });
+        return null;
+      },
+    },
+  });
+  await waitFor(() => expect(badge()).toBe('2'), { timeout: 3000 });
+  const menu = await openMenu();
+  const failed = row(menu, stalled.fileOriginalName);
+  expect(failed.querySelector('[data-history-failure]')?.textContent).toBe("Le serveur a cessé d'envoyer le fichier.");
+  expect(failed.querySelector('[data-history-failure]')?.getAttribute('title')).toBe('The transfer stalled: no data came for 30 s');
+  expect(within(failed).getAllByRole('button').map((button) => button.getAttribute('aria-label'))).toEqual(['Réessayer', 'Supprimer']);
+  expect(row(menu, older.fileOriginalName).querySelector('[data-history-failure]')?.textContent).toBe(
+    'Le téléchargement a échoué. Vérifiez votre connexion et réessayez.',
+  );
+
+  fireEvent.click(within(failed).getByRole('button', { name: 'Réessayer' }));
+  await waitFor(() => expect(readHistory()[0]).toMatchObject({ status: 'completed', progress: 100 }));
+  expect(readHistory()[0]?.failure).toBeUndefined();
+  expect(host.calls.find((call) => call.command === 'download_audio')?.args).toEqual({
+    id: '104',
+    url: stalled.url,
+    fileFullPath: `${host.root}/downloads/Alvectobrenn/Sermons/fr/fr/${stalled.fileName}.mp3`,
+  });
+  await waitFor(() => expect(within(menu).queryByText("Le serveur a cessé d'envoyer le fichier.")).toBeNull());
+  expect(document.querySelector('[data-history-menu]')).toBe(menu);
+});
+
+it('removes what the host kept of a failed download when its entry is forgotten, and leaves a running one to its cancel', async () => {
+  const failed = entry('T53-0101 : Le rocher', { progress: 30, status: 'error', modelId: 104, failure: 'Connection closed' });
+  store([RUNNING, failed]);
+  const kept = (item: DownloadHistoryEntry, suffix: string) => `Alvectobrenn/Sermons/fr/fr/${item.fileName}.mp3${suffix}`;
+  for (const item of [RUNNING, failed]) for (const suffix of ['.part', '.part.json']) host.placeDownload(kept(item, suffix));
+  await waitFor(() => expect(badge()).toBe('2'), { timeout: 3000 });
+  for (const name of [failed.fileOriginalName, RUNNING.fileOriginalName]) {
+    fireEvent.click(within(row(await openMenu(), name)).getByRole('button', { name: 'Supprimer' }));
+    await confirm();
+  }
+  await waitFor(() => expect(readHistory()).toEqual([]));
+  const left = (item: DownloadHistoryEntry) => ['.part', '.part.json'].filter((suffix) => existsSync(join(host.root, 'downloads', kept(item, suffix))));
+  await waitFor(() => expect(left(failed)).toEqual([]));
+  // The host removes a cancelled download's own; the page never pulls a file from under a running one.
+  expect(left(RUNNING)).toEqual(['.part', '.part.json']);
 });
 
 it('reads the stored list again every second', async () => {

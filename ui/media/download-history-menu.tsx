@@ -1,4 +1,5 @@
-import { CloudDownload, FileAudio, FileText, Play, Trash2 } from 'lucide-react';
+import { useQueryClient } from '@tanstack/react-query';
+import { CloudDownload, FileAudio, FileText, Play, RotateCw, Trash2 } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '../components/cn';
@@ -11,8 +12,10 @@ import { useAudioPlayer } from '../player/audio-player-provider';
 import { ConfirmDialog } from '../shell/confirm-dialog';
 import { isDocumentEntry, type DownloadHistoryEntry } from './download-history';
 import { useDownloadHistory } from './download-history-provider';
-import { cancelDownload } from './download-media';
+import { describeFailure } from './download-failure';
+import { cancelDownload, downloadEntryAgain, forgetKeptBytes } from './download-media';
 import { mediaPlace, openDownloadedFile } from './media-layout';
+import { refreshMediaOnDisk } from './media-on-disk';
 
 const SEARCH_QUIET_MS = 300;
 const REFRESH_MS = 1000;
@@ -40,14 +43,17 @@ type Question = { readonly kind: 'entry'; readonly entry: DownloadHistoryEntry }
 interface EntryRowProps {
   readonly entry: DownloadHistoryEntry;
   readonly onOpen: (entry: DownloadHistoryEntry) => void;
+  readonly onRetry: (entry: DownloadHistoryEntry) => void;
   readonly onTrash: (entry: DownloadHistoryEntry) => void;
 }
 
-function EntryRow({ entry, onOpen, onTrash }: EntryRowProps) {
+function EntryRow({ entry, onOpen, onRetry, onTrash }: EntryRowProps) {
   const { t } = useTranslation();
   const isRunning = running(entry);
   const document = isDocumentEntry(entry);
   const OpenIcon = document ? FileText : Play;
+  // Entries written before failures were kept say only that it failed.
+  const told = entry.status === 'error' ? describeFailure(t, entry.failure ?? '') : undefined;
   return (
     <li className="flex items-center gap-2.5 rounded-lg px-2 py-2 hover:bg-ocean/10 dark:hover:bg-white/5" data-history-entry={entry.fileName}>
       <FileAudio aria-hidden className="size-5 shrink-0 text-accent" />
@@ -57,14 +63,30 @@ function EntryRow({ entry, onOpen, onTrash }: EntryRowProps) {
         </span>
         {isRunning && (
           <div className="flex items-center gap-2">
-            <ProgressBar value={entry.progress} label={entry.fileOriginalName} className="h-1.5" />
+            <ProgressBar value={entry.progress} label={entry.fileOriginalName} className="h-1.5" failed={told !== undefined} />
             <span className="text-xs tabular-nums text-muted">{entry.progress}%</span>
           </div>
         )}
         <span className="text-xs tabular-nums text-muted" data-history-sizes>
           {entrySizes(entry)}
         </span>
+        {told && (
+          <span className="text-xs text-red-700 dark:text-red-400" title={told.detail} data-history-failure>
+            {told.sentence}
+          </span>
+        )}
       </div>
+      {told && (
+        <IconButton
+          label={t('button.retry')}
+          tooltipSide="left"
+          onClick={() => onRetry(entry)}
+          className={cn(ROUND_ICON_BUTTON, 'text-accent')}
+          data-history-retry
+        >
+          <RotateCw className="size-4" />
+        </IconButton>
+      )}
       {!(entry.url && isRunning) && (
         <IconButton
           label={t(document ? 'button.open' : 'button.play')}
@@ -94,6 +116,7 @@ export function DownloadHistoryMenu() {
   const { t } = useTranslation();
   const { history, refreshHistory, clearHistory, clearHistories } = useDownloadHistory();
   const { setAudio } = useAudioPlayer();
+  const queryClient = useQueryClient();
   const [open, setOpen] = useState(false);
   const [search, setSearch] = useState('');
   const [question, setQuestion] = useState<Question | null>(null);
@@ -117,15 +140,28 @@ export function DownloadHistoryMenu() {
     openDocument(entry).catch((error: unknown) => console.error("Erreur lors de l'ouverture du fichier :", error));
   };
 
+  // The menu stays open: the entry shows the new try's progress in its place.
+  const retry = (entry: DownloadHistoryEntry) => {
+    downloadEntryAgain(entry)
+      .then(() => refreshMediaOnDisk(queryClient))
+      .catch((error: unknown) => console.error('❌ Download failed:', error))
+      .finally(refreshHistory);
+    refreshHistory();
+  };
+
   const ask = (next: Question) => {
     setOpen(false);
     setQuestion(next);
   };
 
   const confirm = () => {
-    if (question?.kind === 'all') clearHistories();
-    else if (question?.kind === 'entry') {
+    if (question?.kind === 'all') {
+      history.forEach((entry) => void forgetKeptBytes(entry));
+      clearHistories();
+    } else if (question?.kind === 'entry') {
       const { entry } = question;
+      // Every entry of the item goes, the files of its verses with its recording.
+      history.filter((each) => each.modelId === entry.modelId).forEach((each) => void forgetKeptBytes(each));
       if (entry.url && running(entry)) void cancelDownload(entry.modelId).then(() => clearHistory(entry.modelId));
       else clearHistory(entry.modelId);
     }
@@ -151,7 +187,13 @@ export function DownloadHistoryMenu() {
         ) : (
           <ul className="-mx-1 min-h-0 flex-1 overflow-y-auto px-1" data-history-list>
             {shown.map((entry) => (
-              <EntryRow key={`${entry.folder}/${entry.fileName}`} entry={entry} onOpen={openEntry} onTrash={(item) => ask({ kind: 'entry', entry: item })} />
+              <EntryRow
+                key={`${entry.folder}/${entry.fileName}`}
+                entry={entry}
+                onOpen={openEntry}
+                onRetry={retry}
+                onTrash={(item) => ask({ kind: 'entry', entry: item })}
+              />
             ))}
           </ul>
         )}

@@ -84,8 +84,10 @@ describe('the stored history', () => {
 
   it('keeps the entries of a list and leaves out what is not one', () => {
     const good = entry('good');
-    localStorage.setItem(HISTORY_KEY, JSON.stringify([null, good, { fileName: 'half' }, 3, entry('bad', { folder: 'Elsewhere' as never })]));
-    expect(readHistory()).toEqual([good]);
+    const failed = entry('failed', { status: 'error', failure: 'Connection closed' });
+    const badFailure = entry('bad failure', { status: 'error', failure: { html: '<b>' } as never });
+    localStorage.setItem(HISTORY_KEY, JSON.stringify([null, good, { fileName: 'half' }, 3, entry('bad', { folder: 'Elsewhere' as never }), failed, badFailure]));
+    expect(readHistory()).toEqual([good, failed]);
   });
 });
 

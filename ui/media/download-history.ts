@@ -23,6 +23,8 @@ export interface DownloadHistoryEntry {
   readonly albumId?: number;
   /** the file's extension; entries written before it was kept lack it */
   readonly extension?: string;
+  /** why the download failed, as the host said it; only on entries with the status "error" */
+  readonly failure?: string;
 }
 
 export const HISTORY_KEY = 'download_history';
@@ -42,7 +44,8 @@ function isEntry(value: unknown): value is DownloadHistoryEntry {
     typeof entry.downloadedSize === 'number' &&
     typeof entry.totalSize === 'number' &&
     typeof entry.status === 'string' &&
-    typeof entry.modelId === 'number'
+    typeof entry.modelId === 'number' &&
+    (entry.failure === undefined || typeof entry.failure === 'string')
   );
 }
 

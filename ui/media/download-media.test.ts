@@ -4,7 +4,7 @@ import { progressReportOf, type DownloadProgressReport } from '../data/download-
 import type { DownloadProgressEvent } from '../host/download-events';
 import { installFakeHost, type FakeHost } from '../testing/fake-host';
 import { readHistory, removeModelEntries, type DownloadHistoryEntry } from './download-history';
-import { downloadMedia, statusAfter } from './download-media';
+import { downloadEntryAgain, downloadMedia, statusAfter } from './download-media';
 
 let host: FakeHost;
 let events: DownloadProgressEvent[] = [];
@@ -139,13 +139,43 @@ it('puts back an entry removed while its download ran, at the next report', asyn
   expect(readHistory()).toMatchObject([{ fileName: 'Le_Livre_Titre', progress: 60 }]);
 });
 
-it('stops listening when the transfer ends, and passes its failure on', async () => {
+it('stops listening when the transfer ends, and passes its failure on, by the event that names the status', async () => {
   failWith = 'Upstream error';
   vi.spyOn(console, 'error').mockImplementation(() => {});
   events = [event({ percent: 0, downloaded_mb: 0, total_mb: 0, status: { Failed: 'Upstream error: 404 Not Found' } })];
-  await expect(download()).rejects.toBe('Upstream error');
+  await expect(download()).rejects.toBe('Upstream error: 404 Not Found');
   host.emit('download_progress', event({ percent: 70 }));
   expect(readHistory()).toMatchObject([{ progress: 0, status: 'error' }]);
+});
+
+// Broke: a failure told only by the rejection (a cut, a stall, a full disk) left the entry
+// "downloading" for ever, with nothing to say why.
+it.each<[string, DownloadProgressEvent['status'][], string, Pick<DownloadHistoryEntry, 'status' | 'progress' | 'failure'>]>([
+  ['a failure event, by its status line', [{ Failed: 'Upstream error: 503 Service Unavailable' }], 'Upstream error', { status: 'error', progress: 50, failure: 'Upstream error: 503 Service Unavailable' }],
+  ['a rejection alone, where the transfer stopped', ['Downloading'], 'Connection closed', { status: 'error', progress: 50, failure: 'Connection closed' }],
+  ['a cancel, as no failure', ['Cancelled'], 'Download cancelled', { status: 'cancelled', progress: 50, failure: undefined }],
+])('keeps why a download failed in its entry: %s', async (_, statuses, rejection, expected) => {
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+  events = statuses.map((status) => event({ status }));
+  failWith = rejection;
+  await expect(download()).rejects.toBe(expected.status === 'error' ? expected.failure : rejection);
+  expect(readHistory().map(({ status, progress, failure }) => ({ status, progress, failure }))).toEqual([expected]);
+});
+
+it('downloads an entry again to the same place, the failure of the try before gone', async () => {
+  failWith = 'Connection closed';
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  await expect(download({ type: 'Others', fileName: 'tb3v21pdf', extension: 'pdf' })).rejects.toBe('Connection closed');
+  const [failed] = readHistory();
+  const firstCall = host.calls.find((call) => call.command === 'download_audio')?.args;
+
+  failWith = null;
+  events = [event({ percent: 100, status: 'Completed' })];
+  // Written before documents kept their extension: the name tells it.
+  await downloadEntryAgain({ ...failed!, extension: undefined });
+  expect(host.calls.filter((call) => call.command === 'download_audio').map((call) => call.args)).toEqual([firstCall, firstCall]);
+  expect(readHistory()).toEqual([{ ...failed, progress: 100, downloadedSize: 1, totalSize: 2, status: 'completed', failure: undefined }]);
 });
 
 it('keeps a hymn\'s album and a document\'s extension in its entry', async () => {

@@ -7,9 +7,10 @@ import { DownloadProgressDialog } from './download-progress-dialog';
 
 const TITLE = "Téléchargement de l'audio en cours, veuillez patienter.";
 const DONE = 'Téléchargement terminé! Veuillez fermer la fenêtre!';
-const FAILED = 'Le téléchargement a échoué.';
+const CUT = "La connexion a été coupée avant que le fichier n'arrive en entier.";
 
 let stops: number;
+let retries: number;
 
 function Harness({ progress, type, failure }: { progress: DownloadProgressReport; type?: 'appLoad'; failure?: string }) {
   const [open, setOpen] = useState(true);
@@ -23,6 +24,7 @@ function Harness({ progress, type, failure }: { progress: DownloadProgressReport
       stopDownloading={() => stops++}
       type={type}
       failure={failure}
+      onRetry={() => retries++}
     />
   );
 }
@@ -39,6 +41,7 @@ function show(progress: DownloadProgressReport, type?: 'appLoad', failure?: stri
 beforeEach(() => {
   stubResizeObserver();
   stops = 0;
+  retries = 0;
   localStorage.setItem('defauttLangue', JSON.stringify({ name: 'Français', lang: 'fr-fr', tr: 'fr' }));
 });
 afterEach(() => {
@@ -54,8 +57,8 @@ it.each<[string, DownloadProgressReport, 'appLoad' | undefined, string, string[]
   ['a finished download', { percent: 100, downloadSize: 4, totalSize: 4 }, undefined, DONE, ['Fermer'], '100%4M / 4M'],
   ['a running download the page started', { percent: 37, downloadSize: 1.5, totalSize: 4 }, 'appLoad', TITLE, [], '37%1.5M / 4M'],
   ['a finished download the page started', { percent: 100, downloadSize: 4, totalSize: 4 }, 'appLoad', DONE, ['Fermer'], '100%4M / 4M'],
-  ['a failed download, where it stopped', { percent: 37, downloadSize: 1.5, totalSize: 4 }, undefined, FAILED, ['Fermer'], '37%1.5M / 4M', FAILED],
-  ['a failed download the page started', { percent: 37, downloadSize: 1.5, totalSize: 4 }, 'appLoad', FAILED, ['Fermer'], '37%1.5M / 4M', FAILED],
+  ['a failed download, where it stopped', { percent: 37, downloadSize: 1.5, totalSize: 4 }, undefined, CUT, ['Réessayer', 'Fermer'], '37%1.5M / 4M', 'Connection closed'],
+  ['a failed download the page started', { percent: 37, downloadSize: 1.5, totalSize: 4 }, 'appLoad', CUT, ['Réessayer', 'Fermer'], '37%1.5M / 4M', 'Connection closed'],
 ])('shows %s with its heading, its buttons and its figures', (_, progress, type, heading, offered, figures, failure) => {
   const dialog = show(progress, type, failure);
   expect(within(dialog).getByRole('heading').textContent).toBe(heading);
@@ -84,4 +87,13 @@ it('keeps a download the page started open until it is done', () => {
   const dialog = show({ percent: 12, downloadSize: 0.5, totalSize: 4 }, 'appLoad');
   fireEvent.keyDown(dialog, { key: 'Escape' });
   expect(screen.getByRole('dialog')).toBe(dialog);
+});
+
+it('tells why a download failed under its heading, and tries it again in one press', () => {
+  const dialog = show({ percent: 37, downloadSize: 1.5, totalSize: 4 }, undefined, 'The transfer stalled: no data came for 30 s');
+  expect(within(dialog).getByRole('heading').textContent).toBe("Le serveur a cessé d'envoyer le fichier.");
+  expect(dialog.querySelector('[data-download-failure-detail]')?.textContent).toBe('The transfer stalled: no data came for 30 s');
+  expect(within(dialog).getByRole('progressbar').firstElementChild?.className).toMatch(/bg-red-600/);
+  fireEvent.click(within(dialog).getByRole('button', { name: 'Réessayer' }));
+  expect(retries).toBe(1);
 });

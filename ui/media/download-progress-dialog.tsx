@@ -2,10 +2,11 @@ import { CircleX } from 'lucide-react';
 import type { HTMLAttributes } from 'react';
 import { useTranslation } from 'react-i18next';
 import { cn } from '../components/cn';
-import { DialogBox, DialogCloseButton, DialogTitle } from '../components/dialog-box';
+import { DialogBox, DialogButton, DialogCloseButton, DialogTitle } from '../components/dialog-box';
 import { IconButton } from '../components/icon-button';
 import { ProgressBar } from '../components/progress-bar';
 import type { DownloadProgressReport } from '../data/download-progress';
+import { describeFailure } from './download-failure';
 
 export const NO_PROGRESS: DownloadProgressReport = { percent: 0, downloadSize: 0, totalSize: 0 };
 
@@ -20,8 +21,13 @@ interface DownloadProgressDialogProps extends Omit<HTMLAttributes<HTMLDivElement
   readonly stopDownloading?: () => void;
   /** "appLoad": a download the page started by itself, which the reader neither cancels nor leaves */
   readonly type?: 'appLoad';
-  /** the heading once the download has failed: the bar stops where it was, Close is offered */
+  /**
+   * why the download failed, as the host or the network said it: the heading tells it in one
+   * sentence, the bar stops where it was, Close is offered
+   */
   readonly failure?: string;
+  /** starts the same download again, offered once it has failed */
+  readonly onRetry?: () => void;
 }
 
 /** How far one download is: every download of the interface shows this dialog. */
@@ -34,6 +40,7 @@ export function DownloadProgressDialog({
   stopDownloading,
   type,
   failure,
+  onRetry,
   ...box
 }: DownloadProgressDialogProps) {
   const { t } = useTranslation();
@@ -41,6 +48,7 @@ export function DownloadProgressDialog({
   const failed = failure !== undefined && !done;
   const ended = done || failed;
   const pageStarted = type === 'appLoad';
+  const told = failed ? describeFailure(t, failure) : undefined;
   // A download the page needs is waited for: the dialog stays until it is done.
   const onOpenChangeAllowed = (next: boolean) => {
     if (next || ended || !pageStarted) onOpenChange(next);
@@ -55,8 +63,13 @@ export function DownloadProgressDialog({
       {...box}
     >
       <DialogTitle dir="auto" className={cn('text-lg font-semibold', failed ? 'text-red-700 dark:text-red-400' : 'text-indigo dark:text-white')}>
-        {failed ? failure : done ? t('download.langue_is_downloaded') : title}
+        {told ? told.sentence : done ? t('download.langue_is_downloaded') : title}
       </DialogTitle>
+      {told?.detail && (
+        <p dir="auto" className="break-words text-xs text-muted" data-download-failure-detail>
+          {told.detail}
+        </p>
+      )}
       <div className="flex items-center gap-3">
         <ProgressBar value={progress.percent} failed={failed} />
         {!pageStarted && !ended && (
@@ -77,9 +90,14 @@ export function DownloadProgressDialog({
         <span data-download-percent>{progress.percent}%</span>
         {progress.totalSize > 0 && <span>{`${progress.downloadSize}M / ${progress.totalSize}M`}</span>}
       </div>
-      {cancel && (!pageStarted || ended) && (
-        <div className="flex justify-end">
-          <DialogCloseButton />
+      {((cancel && (!pageStarted || ended)) || (failed && onRetry)) && (
+        <div className="flex justify-end gap-2">
+          {failed && onRetry && (
+            <DialogButton variant="secondary" onClick={onRetry} data-download-retry>
+              {t('button.retry')}
+            </DialogButton>
+          )}
+          {cancel && (!pageStarted || ended) && <DialogCloseButton />}
         </div>
       )}
     </DialogBox>

@@ -1,3 +1,5 @@
+import { closeSync, openSync, statSync, writeSync } from 'node:fs';
+import { join } from 'node:path';
 import { QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useLayoutEffect, useState } from 'react';
@@ -282,6 +284,19 @@ describe('SermonReader on the French database', () => {
     expect(screen.getByRole<HTMLInputElement>('searchbox').value).toBe('');
   });
 
+  it('says a database damaged on disk must be downloaded again, rather than that the language has no sermon', async () => {
+    const path = join(host.appData, 'fr/zefira_fr.db');
+    const { size } = statSync(path);
+    const file = openSync(path, 'r+');
+    writeSync(file, Buffer.alloc(size - 4096, 0x5a), 0, size - 4096, 4096);
+    closeSync(file);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    renderReader('5');
+    expect(
+      await screen.findByText('La base de données de cette langue est endommagée : supprimez-la dans le menu des langues et téléchargez-la à nouveau.'),
+    ).toBeTruthy();
+  });
+
   it('says no sermon is available in the language when the number finds none', async () => {
     renderReader('9999');
     expect(await screen.findByText("Il n'y a actuellement aucune prédication disponible en: Français")).toBeTruthy();
@@ -306,18 +321,34 @@ describe('SermonReader on a language not yet on disk', () => {
     expect((await heading()).textContent).toContain('(Tb.5)');
   });
 
-  // A download that kept failing once left a dialog that could not be closed.
-  it('says the download failed once every try has, and lets the dialog be closed', async () => {
+  async function failedDownload() {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     vi.spyOn(console, 'error').mockImplementation(() => {});
     api = stubContentApi({ chunkSize: 256 * 1024, cutAfter: 300 * 1024 });
     renderReader('5');
     const dialog = await screen.findByRole('dialog');
     await vi.advanceTimersByTimeAsync(10_000);
-    await within(dialog).findByText('Le téléchargement a échoué. Vérifiez votre connexion et réessayez.');
+    await within(dialog).findByText("La connexion a été coupée avant que le fichier n'arrive en entier.");
+    expect(dialog.querySelector('[data-download-failure-detail]')?.textContent).toBe('Connection closed');
+    return dialog;
+  }
+
+  // A download that kept failing once left a dialog that could not be closed.
+  it('says why the download failed once every try has, and lets the dialog be closed', async () => {
+    const dialog = await failedDownload();
     fireEvent.click(within(dialog).getByRole('button', { name: 'Fermer' }));
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(await screen.findByText("Il n'y a actuellement aucune prédication disponible en: Français")).toBeTruthy();
+  });
+
+  it('tries the download again in one press once it has failed, and shows the sermon', async () => {
+    const dialog = await failedDownload();
+    api?.restore();
+    api = stubContentApi({ chunkSize: 256 * 1024 });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Réessayer' }));
+    await within(dialog).findByText('Téléchargement terminé! Veuillez fermer la fenêtre!');
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Fermer' }));
+    expect((await heading()).textContent).toContain('(Tb.5)');
   });
 
   it('downloads the database first, telling how far it is, then shows the sermon', async () => {

@@ -2,6 +2,8 @@ import { useCallback, useDeferredValue, useEffect, useRef, useState, type ReactN
 import { useTranslation } from 'react-i18next';
 import { PageLoader } from '../../components/lists/page-loader';
 import { useLanguage } from '../../i18n/language-provider';
+import { failureReason } from '../../data/network-failure';
+import { isDamagedDatabase } from '../../media/download-failure';
 import { DownloadProgressDialog } from '../../media/download-progress-dialog';
 import { MessageDialog } from '../../shell/message-dialog';
 import { useSermon } from '../sermon-provider';
@@ -98,7 +100,10 @@ export function SermonReader({ headerActions }: SermonReaderProps) {
   // Marking every verse may take a moment on a long sermon: typing stays ahead of it.
   const markedSearch = useDeferredValue(search);
   let message = t('home.waiting');
-  if (query.isError) message = `${t('home.sermon_unvailable')} ${langName}`;
+  if (query.isError) {
+    // A database broken on disk gives the same answer however often it is asked: say what mends it.
+    message = isDamagedDatabase(failureReason(query.error)) ? t('download.database_damaged') : `${t('home.sermon_unvailable')} ${langName}`;
+  }
   // The database is not here and the download waits for the network.
   else if (query.fetchStatus === 'paused') message = t('alert.cannot_download');
 
@@ -129,7 +134,8 @@ export function SermonReader({ headerActions }: SermonReaderProps) {
         title={t('download.waiting_for_downloaded_langue')}
         progress={download.progress}
         // Every try failed: the reader may close the dialog, and the page says what is missing.
-        failure={query.isError ? t('download.langue_download_failed') : undefined}
+        failure={query.isError && query.fetchStatus === 'idle' ? failureReason(query.error) : undefined}
+        onRetry={() => void query.refetch()}
         data-language-download
       />
       <MessageDialog
