@@ -170,7 +170,9 @@ describe('hostile content', () => {
     await openPanel(page, bell);
     await waitFor(page, '[data-notification-panel] [data-notification-preview]');
     await screenshot(page, 'hostile-notifications');
-    await click(page, `[data-notification-panel] [data-notification="${300 + PAYLOADS.length - 1}"] [data-notification-preview]`);
+    // The one that would cover the page; the nested one, over 64 KB, is no message the store keeps.
+    const covering = PAYLOADS.findIndex((payload) => payload.html.includes('position: fixed'));
+    await click(page, `[data-notification-panel] [data-notification="${300 + covering}"] [data-notification-preview]`);
     await waitFor(page, `${CONFIRM_DIALOG} [data-message]`);
     await assertPageWorks(page, 'a notification in full', { dialog: true });
     await answerDialog(page, 'Fermer');

@@ -90,10 +90,12 @@ const OUTSIDE_HTML: Config = {
  */
 export function sanitizedNodes(root: HTMLDivElement, narrower?: Config): DocumentFragment {
   const config = narrower ? { ...ANY_OUTSIDE_HTML, ...narrower } : OUTSIDE_HTML;
-  // Given a node, the sanitiser always returns a fragment whose one child is the copy of `root`.
-  const clean = purifier.sanitize(root, { ...config, RETURN_DOM_FRAGMENT: true })!.firstChild!;
-  const fragment = inertHtmlDocument().createDocumentFragment();
-  fragment.append(...clean.childNodes);
+  // In place, where it was parsed: a copy would be put into a document of the sanitiser's own, in
+  // which a <base> or <meta> of the content takes effect (and is refused by the page's policy)
+  // before the sanitiser has removed it.
+  purifier.sanitize(root, { ...config, IN_PLACE: true });
+  const fragment = root.ownerDocument.createDocumentFragment();
+  fragment.append(...root.childNodes);
   return fragment;
 }
 
