@@ -20,7 +20,7 @@ const LEADER_DIALOG = '[data-leader-dialog]';
 const BIOGRAPHY = '[data-biography-text]';
 const EMPHASISED = `${BIOGRAPHY} :is(h1, h2) > b`;
 // A heading the biography writes with attributes of its own.
-const OWN_LOOK = `${BIOGRAPHY} :is(h1, h2)[class]`;
+const OWN_LOOK = `${BIOGRAPHY} :is(h1, h2)[style]`;
 const picker = (/** @type {PickerKind} */ kind) => `[data-directory-picker="${kind}"] button`;
 // The open picker's list (the sidebar's sermon list is a list box too).
 const PICKER_OPTIONS = '[data-radix-popper-content-wrapper] [role="listbox"] [role="option"]';

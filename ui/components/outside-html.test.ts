@@ -3,7 +3,7 @@ import { breakLines, sanitizedHtml } from './outside-html';
 describe('sanitizedHtml', () => {
   it.each([
     ['a script', '<p>a</p><script>window.hit = 1</script>', '<p>a</p>'],
-    ['an event handler', '<img src="x" onerror="window.hit = 1">', '<img src="x">'],
+    ['an event handler, and a picture at an address', '<img src="x" onerror="window.hit = 1">', '<img>'],
     ['a javascript: link', '<a href="javascript:alert(1)">b</a>', '<a>b</a>'],
     ['plain markup', '<h2>Title</h2><p><b>bold</b></p>', '<h2>Title</h2><p><b>bold</b></p>'],
   ])('removes what could run from %s', (_, html, expected) => {

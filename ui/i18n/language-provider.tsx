@@ -3,9 +3,7 @@ import { I18nextProvider } from 'react-i18next';
 import { translator } from './index';
 import type { LanguageRow } from './language-table';
 import { isLocaleCode } from './locale-code';
-
-// The reader's choice, kept across starts as {name, lang, tr}.
-const STORAGE_KEY = 'defauttLangue';
+import { isObject, isText, jsonKey, readStored, writeStored } from '../storage/stored-key';
 
 export interface CurrentLanguage {
   /** locale code of the content language */
@@ -25,26 +23,29 @@ const DEFAULT_LANGUAGE: CurrentLanguage = { lng: 'en-en', langName: 'English', w
 
 const LanguageContext = createContext<LanguageContextValue | null>(null);
 
-function readStoredLanguage(): CurrentLanguage | null {
-  const text = localStorage.getItem(STORAGE_KEY);
-  if (text === null) return null;
-  try {
-    const stored: unknown = JSON.parse(text);
-    if (typeof stored !== 'object' || stored === null) return null;
-    const { name, lang, tr } = stored as Record<string, unknown>;
-    if (typeof name !== 'string' || typeof lang !== 'string' || typeof tr !== 'string' || !isLocaleCode(lang) || !tr) {
-      return null;
-    }
+// A translation code as the tables and the language rows name them: "fr", "zh", "pt-BR".
+const TRANSLATION_CODE = /^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})?$/;
+
+/**
+ * "defauttLangue": the reader's choice, kept across starts as {name, lang, tr}. A choice without a
+ * usable name, locale code or translation code is no choice.
+ */
+export const storedLanguageKey = jsonKey(
+  'defauttLangue',
+  (value): CurrentLanguage | undefined => {
+    if (!isObject(value)) return undefined;
+    const { name, lang, tr } = value;
+    const usable = isText(name, 200) && name.trim() !== '' && isText(lang, 16) && isLocaleCode(lang) && isText(tr, 16) && TRANSLATION_CODE.test(tr);
+    if (!usable) return undefined;
     return { lng: lang, langName: name, webTranslation: tr };
-  } catch {
-    return null;
-  }
-}
+  },
+  (language) => ({ name: language.langName, lang: language.lng, tr: language.webTranslation }),
+);
 
 // The stored choice is read once, when the interface starts; the translator switches before the
 // first text is rendered so that no English flashes by.
 function restoreLanguage(): CurrentLanguage {
-  const stored = readStoredLanguage();
+  const stored = readStored<CurrentLanguage | null>(storedLanguageKey, null);
   if (!stored) return DEFAULT_LANGUAGE;
   void translator.changeLanguage(stored.webTranslation);
   return stored;
@@ -63,7 +64,7 @@ export function LanguageProvider({ children }: { children: ReactNode }) {
   const setDefaultLangue = useCallback((row: LanguageRow) => {
     void translator.changeLanguage(row.translation);
     setCurrent({ lng: row.lang, langName: row.name, webTranslation: row.translation });
-    localStorage.setItem(STORAGE_KEY, JSON.stringify({ name: row.name, lang: row.lang, tr: row.translation }));
+    writeStored(storedLanguageKey, { lng: row.lang, langName: row.name, webTranslation: row.translation });
   }, []);
 
   const value = useMemo(

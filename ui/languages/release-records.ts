@@ -1,3 +1,6 @@
+import { isLocaleCode } from '../i18n/locale-code';
+import { isObject, isText, jsonKey, listOf, readStored, writeStored } from '../storage/stored-key';
+
 /** The latest release of one database: `langue` is a locale code or "common"; other fields are kept as received. */
 export interface ReleaseRecord {
   readonly langue: string;
@@ -5,44 +8,48 @@ export interface ReleaseRecord {
   readonly [field: string]: unknown;
 }
 
-// Local storage: the latest release list, the release installed per language, and the languages
-// with a newer release not yet installed.
-const AVAILABLE = 'languesAvailableUpdates';
-const INSTALLED = 'languesLastUpdates';
-const TO_UPDATE = 'totalLanguesToUpdate';
-
 export function isReleaseRecord(value: unknown): value is ReleaseRecord {
-  if (typeof value !== 'object' || value === null) return false;
-  const { langue, updated_at } = value as Record<string, unknown>;
+  if (!isObject(value)) return false;
+  const { langue, updated_at } = value;
   return typeof langue === 'string' && (updated_at === undefined || updated_at === null || typeof updated_at === 'string');
 }
 
-// An absent key, or a value this program did not write, reads as an empty list.
-function readList<T>(key: string, isItem: (item: unknown) => item is T): T[] {
-  try {
-    const stored: unknown = JSON.parse(localStorage.getItem(key) ?? '[]');
-    return Array.isArray(stored) ? stored.filter(isItem) : [];
-  } catch {
-    return [];
-  }
+const isDatabaseCode = (value: unknown): value is string => isText(value, 16) && (value === 'common' || isLocaleCode(value));
+
+/** A stored release as far as it is usable: one naming no database is dropped, a date that is not text reads as none. */
+function storedRelease(value: unknown): ReleaseRecord | undefined {
+  if (!isObject(value) || !isDatabaseCode(value.langue)) return undefined;
+  const record = { ...value };
+  if (!(record.updated_at === undefined || record.updated_at === null || isText(record.updated_at, 64))) delete record.updated_at;
+  return record as ReleaseRecord;
 }
 
-const writeList = (key: string, list: readonly unknown[]) => localStorage.setItem(key, JSON.stringify(list));
-const isText = (item: unknown): item is string => typeof item === 'string';
+// Far more entries than there are languages are no record of them.
+const LIMITS = { maxEntries: 1000, keep: 'first', maxEntryLength: 4096 } as const;
+const releaseList = (name: string) => jsonKey(name, listOf(storedRelease, LIMITS));
+
+// Local storage: the latest release list, the release installed per language, and the languages
+// with a newer release not yet installed.
+export const availableReleasesKey = releaseList('languesAvailableUpdates');
+export const installedReleasesKey = releaseList('languesLastUpdates');
+export const languagesToUpdateKey = jsonKey('totalLanguesToUpdate', (value) => {
+  const codes = listOf((code) => (isText(code, 16) && isLocaleCode(code) ? code : undefined), LIMITS)(value);
+  return codes && [...new Set(codes)];
+});
 
 type Dated = Pick<ReleaseRecord, 'updated_at'>;
 
 // A date the parser cannot read counts as time 0, like a missing one.
 const timeOf = (record: Dated | undefined) => (record?.updated_at ? Date.parse(record.updated_at) || 0 : 0);
 
-export const availableReleases = () => readList(AVAILABLE, isReleaseRecord);
-export const installedReleases = () => readList(INSTALLED, isReleaseRecord);
-export const languagesToUpdate = () => readList(TO_UPDATE, isText);
+export const availableReleases = () => readStored(availableReleasesKey, []);
+export const installedReleases = () => readStored(installedReleasesKey, []);
+export const languagesToUpdate = () => readStored(languagesToUpdateKey, []);
 
 /** Keeps the answer of a successful release check; the first one also stands for what is installed. */
 export function storeCheckedReleases(releases: readonly ReleaseRecord[]) {
-  writeList(AVAILABLE, releases);
-  if (installedReleases().length === 0) writeList(INSTALLED, releases);
+  writeStored(availableReleasesKey, [...releases]);
+  if (installedReleases().length === 0) writeStored(installedReleasesKey, [...releases]);
 }
 
 /** Whether `record`'s release is later than the one `installed` names (none counts as time 0). */
@@ -60,7 +67,7 @@ export function newerRelease(code: string): ReleaseRecord | null {
   const installed = installedReleases().find((record) => record.langue === code);
   if (!isLaterRelease(available, installed)) return null;
   const toUpdate = languagesToUpdate();
-  if (!toUpdate.includes(code)) writeList(TO_UPDATE, [...toUpdate, code]);
+  if (!toUpdate.includes(code)) writeStored(languagesToUpdateKey, [...toUpdate, code]);
   return available;
 }
 
@@ -68,6 +75,6 @@ export function newerRelease(code: string): ReleaseRecord | null {
 export function recordInstalledRelease(record: ReleaseRecord) {
   const installed = installedReleases();
   const index = installed.findIndex((entry) => entry.langue === record.langue);
-  writeList(INSTALLED, index === -1 ? [...installed, record] : installed.map((entry, at) => (at === index ? record : entry)));
-  writeList(TO_UPDATE, languagesToUpdate().filter((code) => code !== record.langue));
+  writeStored(installedReleasesKey, index === -1 ? [...installed, record] : installed.map((entry, at) => (at === index ? record : entry)));
+  writeStored(languagesToUpdateKey, languagesToUpdate().filter((code) => code !== record.langue));
 }

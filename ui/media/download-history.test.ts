@@ -82,12 +82,13 @@ describe('the stored history', () => {
     expect(readHistory()).toEqual([]);
   });
 
-  it('keeps the entries of a list and leaves out what is not one', () => {
+  it('keeps the entries of a list, leaves out what is not one, and drops a failure that is not text', () => {
     const good = entry('good');
     const failed = entry('failed', { status: 'error', failure: 'Connection closed' });
     const badFailure = entry('bad failure', { status: 'error', failure: { html: '<b>' } as never });
     localStorage.setItem(HISTORY_KEY, JSON.stringify([null, good, { fileName: 'half' }, 3, entry('bad', { folder: 'Elsewhere' as never }), failed, badFailure]));
-    expect(readHistory()).toEqual([good, failed]);
+    const { failure: _, ...withoutFailure } = badFailure;
+    expect(readHistory()).toEqual([good, failed, withoutFailure]);
   });
 });
 

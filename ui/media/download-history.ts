@@ -1,3 +1,4 @@
+import { isObject, isText, jsonKey, listOf, numberWithin, readStored, removeStored, writeStored } from '../storage/stored-key';
 import type { MediaType } from './media-layout';
 
 export type DownloadStatus = 'downloading' | 'completed' | 'error' | 'cancelled';
@@ -30,42 +31,58 @@ export interface DownloadHistoryEntry {
 export const HISTORY_KEY = 'download_history';
 
 const MEDIA_TYPES = new Set<unknown>(['Sermons', 'Hymns', 'Others']);
+const STATUSES = new Set<unknown>(['downloading', 'completed', 'error', 'cancelled']);
+const NAME_LENGTH = 1024;
+const ADDRESS_LENGTH = 8192;
+const FAILURE_LENGTH = 2048;
 
-function isEntry(value: unknown): value is DownloadHistoryEntry {
-  if (typeof value !== 'object' || value === null) return false;
-  const entry = value as Record<string, unknown>;
-  return (
-    typeof entry.fileName === 'string' &&
-    typeof entry.fileOriginalName === 'string' &&
-    typeof entry.url === 'string' &&
-    typeof entry.lng === 'string' &&
-    MEDIA_TYPES.has(entry.folder) &&
-    typeof entry.progress === 'number' &&
-    typeof entry.downloadedSize === 'number' &&
-    typeof entry.totalSize === 'number' &&
-    typeof entry.status === 'string' &&
-    typeof entry.modelId === 'number' &&
-    (entry.failure === undefined || typeof entry.failure === 'string')
-  );
+/**
+ * The stored entry as far as it is usable: one without its file (`fileName`, `folder`) or its item
+ * (`modelId`) is dropped; a field of the wrong type or out of range reads as its neutral value.
+ */
+function historyEntry(value: unknown): DownloadHistoryEntry | undefined {
+  if (!isObject(value)) return undefined;
+  const { fileName, folder, modelId, albumId, extension } = value;
+  if (!isText(fileName, NAME_LENGTH) || !MEDIA_TYPES.has(folder) || !Number.isSafeInteger(modelId)) return undefined;
+  const textOr = (field: unknown, maxLength: number) => (isText(field, maxLength) ? field : '');
+  return {
+    fileName,
+    fileOriginalName: textOr(value.fileOriginalName, NAME_LENGTH),
+    url: textOr(value.url, ADDRESS_LENGTH),
+    lng: textOr(value.lng, 16),
+    folder: folder as MediaType,
+    progress: Math.round(numberWithin(value.progress, 0, 100, 0)),
+    downloadedSize: numberWithin(value.downloadedSize, 0, Number.MAX_SAFE_INTEGER, 0),
+    totalSize: numberWithin(value.totalSize, 0, Number.MAX_SAFE_INTEGER, 0),
+    // A status this program does not write: the download's end is unknown.
+    status: STATUSES.has(value.status) ? (value.status as DownloadStatus) : 'error',
+    modelId: modelId as number,
+    ...(Number.isSafeInteger(albumId) && { albumId: albumId as number }),
+    ...(isText(extension, 16) && /^[A-Za-z0-9]+$/.test(extension) && { extension }),
+    ...(isText(value.failure, FAILURE_LENGTH) && { failure: value.failure }),
+  };
 }
+
+/**
+ * "download_history": the list in the order downloads started. Far more entries than a reader
+ * makes keep the newest.
+ */
+export const downloadHistoryKey = jsonKey(
+  HISTORY_KEY,
+  listOf(historyEntry, { maxEntries: 5000, keep: 'last', maxEntryLength: 16_384 }),
+);
 
 /** The stored list; an absent key, or a value that is not a list of entries, reads as empty. */
 export function readHistory(): DownloadHistoryEntry[] {
-  let stored: unknown;
-  try {
-    stored = JSON.parse(localStorage.getItem(HISTORY_KEY) ?? '[]');
-  } catch {
-    return [];
-  }
-  return Array.isArray(stored) ? stored.filter(isEntry) : [];
+  return readStored(downloadHistoryKey, []);
 }
 
 export function writeHistory(history: readonly DownloadHistoryEntry[]): void {
-  localStorage.setItem(HISTORY_KEY, JSON.stringify(history));
+  writeStored(downloadHistoryKey, [...history]);
 }
 
 export function removeHistory(): void {
-  localStorage.removeItem(HISTORY_KEY);
+  removeStored(downloadHistoryKey);
 }
 
 const sameFile = (a: DownloadHistoryEntry, b: DownloadHistoryEntry) => a.fileName === b.fileName && a.folder === b.folder;

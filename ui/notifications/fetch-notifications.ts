@@ -1,5 +1,5 @@
 import { hostSettings } from '../host/settings';
-import { idOf, isMarked, isRecord, mergeRecords, readNotifications, writeNotifications, type NotificationRecord } from './notification-store';
+import { idOf, isMarked, mergeRecords, notificationRecord, readNotifications, writeNotifications, type NotificationRecord } from './notification-store';
 
 /**
  * The messages query, form-encoded in the server's order: the installed languages and "common",
@@ -15,11 +15,11 @@ export function messagesQuery(installedCodes: readonly string[], stored: readonl
   return query.toString();
 }
 
-// The answer is outside data: only records with an id are taken.
+// The answer is outside data: only records with an id are taken, each as storage keeps it.
 function receivedRecords(answer: unknown): NotificationRecord[] {
   const data = typeof answer === 'object' && answer !== null ? (answer as { data?: unknown }).data : undefined;
   if (!Array.isArray(data)) throw new Error('The messages answer holds no list of records.');
-  return data.filter(isRecord);
+  return data.flatMap((item) => notificationRecord(item) ?? []);
 }
 
 /**

@@ -1,7 +1,7 @@
-// A message's HTML comes from the server and is hostile: every way it is shown goes through
-// DOMPurify first, so nothing in it runs, loads or handles an event.
-import DOMPurify, { type Config } from 'dompurify';
-import { textNodesOf } from '../components/outside-html';
+// A message's HTML comes from the server and is hostile: every way it is shown goes through the
+// sanitiser first, so nothing in it runs, loads or handles an event.
+import type { Config } from 'dompurify';
+import { sanitizedFragment, textNodesOf } from '../components/outside-html';
 
 export const PREVIEW_LENGTH = 50;
 
@@ -15,13 +15,9 @@ const PREVIEW_PROFILE: Config = {
 // Web addresses (with their scheme or "www.") and e-mail addresses, as they stand in text.
 const ADDRESS = /\b(?:https?:\/\/|www\.)[^\s<>"]+|[\w.+-]+@[\w-]+(?:\.[\w-]+)+/gi;
 
-function sanitized(content: string, profile: Config): DocumentFragment {
-  return DOMPurify.sanitize(content, { ...profile, RETURN_DOM_FRAGMENT: true }) ?? document.createDocumentFragment();
-}
-
 /** The message as plain text: what its tooltip shows and what the search looks in. */
 export function messageText(content: string): string {
-  return sanitized(content, { ALLOWED_TAGS: [] }).textContent ?? '';
+  return sanitizedFragment(content).textContent ?? '';
 }
 
 // White space as one line shows it: each run one space, none at the ends.
@@ -75,7 +71,7 @@ function cutPoint(text: string, length: number): number {
  * something was cut.
  */
 export function previewHtml(content: string, length = PREVIEW_LENGTH): string {
-  const holder = oneLine(sanitized(content, PREVIEW_PROFILE));
+  const holder = oneLine(sanitizedFragment(content, PREVIEW_PROFILE));
   const text = holder.textContent ?? '';
   const cut = cutPoint(text, length);
   if (cut >= text.length) return holder.innerHTML;

@@ -2,6 +2,7 @@
 // Nothing goes back to the server: the marks only serve to leave those messages out of the next
 // fetch. Every write tells the subscribers, so the bell shows a fetch as soon as it is stored.
 import { useMemo, useSyncExternalStore } from 'react';
+import { isObject, isText, jsonKey, listOf, readStored, storedText, valueOf, writeStored } from '../storage/stored-key';
 
 /** One message as the server sent it, plus the marks set here. */
 export interface NotificationRecord {
@@ -22,10 +23,25 @@ export const NOTIFICATIONS_KEY = 'NOTIFICATIONS';
 /** A record's identity: 7 and "7" are the same message. */
 export const idOf = (record: NotificationRecord): string => String(record.id);
 
-export function isRecord(value: unknown): value is NotificationRecord {
-  if (typeof value !== 'object' || value === null || Array.isArray(value)) return false;
-  const { id } = value as Record<string, unknown>;
-  return (typeof id === 'number' && Number.isFinite(id)) || (typeof id === 'string' && id !== '');
+const ID_LENGTH = 64;
+const FIELD_LENGTH = 65_536;
+const TEXT_FIELDS = ['content', 'url', 'web_translation', 'updated_at', 'read_at', 'deleted_at'];
+
+/**
+ * The record as far as it is usable, from the server or from storage: one without an id (a number,
+ * or text) is dropped; a known field of the wrong type is left out, so it reads as absent. Other
+ * fields are kept as they came.
+ */
+export function notificationRecord(value: unknown): NotificationRecord | undefined {
+  if (!isObject(value)) return undefined;
+  const { id } = value;
+  if (!(typeof id === 'number' && Number.isFinite(id)) && !(isText(id, ID_LENGTH) && id !== '')) return undefined;
+  const record: Record<string, unknown> = { ...value };
+  for (const field of TEXT_FIELDS) {
+    const text = record[field];
+    if (text !== undefined && text !== null && !isText(text, FIELD_LENGTH)) delete record[field];
+  }
+  return record as NotificationRecord;
 }
 
 /** The time of a date-time text, or null when it does not parse as a date. */
@@ -68,25 +84,24 @@ export function mergeRecords(stored: readonly NotificationRecord[], received: re
   return sortNewestFirst([...byId.values()]);
 }
 
+/**
+ * "NOTIFICATIONS": the list, newest first. Far more records than the server ever sends keep the
+ * newest.
+ */
+export const notificationsKey = jsonKey(
+  NOTIFICATIONS_KEY,
+  listOf(notificationRecord, { maxEntries: 5000, keep: 'first', maxEntryLength: 4 * FIELD_LENGTH }),
+);
+
 /** The stored list; an absent key, or a value that is not a list, reads as empty. */
 export function readNotifications(): NotificationRecord[] {
-  return parseStored(localStorage.getItem(NOTIFICATIONS_KEY));
-}
-
-function parseStored(text: string | null): NotificationRecord[] {
-  if (text === null) return [];
-  try {
-    const stored: unknown = JSON.parse(text);
-    return Array.isArray(stored) ? stored.filter(isRecord) : [];
-  } catch {
-    return [];
-  }
+  return readStored(notificationsKey, []);
 }
 
 const subscribers = new Set<() => void>();
 
 export function writeNotifications(records: readonly NotificationRecord[]): void {
-  localStorage.setItem(NOTIFICATIONS_KEY, JSON.stringify(records));
+  writeStored(notificationsKey, [...records]);
   subscribers.forEach((notify) => notify());
 }
 
@@ -97,8 +112,8 @@ function subscribe(notify: () => void) {
 
 /** The stored list, read again whenever it is written. */
 export function useStoredNotifications(): NotificationRecord[] {
-  const text = useSyncExternalStore(subscribe, () => localStorage.getItem(NOTIFICATIONS_KEY));
-  return useMemo(() => parseStored(text), [text]);
+  const text = useSyncExternalStore(subscribe, () => storedText(NOTIFICATIONS_KEY));
+  return useMemo(() => valueOf(notificationsKey, text, []), [text]);
 }
 
 /** The records for the interface translation `code`: those whose audience names it, in any case. */

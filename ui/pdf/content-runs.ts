@@ -60,13 +60,14 @@ function convertNode(node: Node): Run[] {
 
 /**
  * The runs of an HTML fragment, one per top-level node, in order. The page's own parser reads it
- * (character references decoded); nothing in it runs or loads.
+ * (character references decoded) into a template's contents, where nothing runs or loads, and a
+ * `<base>` or `<meta>` of the fragment is no part of any document; leading white space and the
+ * elements a document would move into its head (style, script, title) stay where they are.
  */
 export function contentRuns(fragment: string): Run[] {
-  // Opened with <body> so that leading white space and elements the parser would otherwise move
-  // into the head (style, script, title) stay where the fragment has them.
-  const document = new DOMParser().parseFromString(`<!doctype html><body>${fragment}`, 'text/html');
-  return Array.from(document.body.childNodes).flatMap(convertNode);
+  const template = document.createElement('template');
+  template.innerHTML = fragment;
+  return Array.from(template.content.childNodes).flatMap(convertNode);
 }
 
 // The pieces of `run` on each line it spans, the first on the line it starts in.

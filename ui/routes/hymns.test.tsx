@@ -180,7 +180,7 @@ describe('the lyrics dialog', () => {
     );
     await renderPage();
     const lyrics = (await openLyrics(song.title)).querySelector('[data-lyrics]')!;
-    expect(lyrics.innerHTML).toBe('<b>Gloire</b><br><img src="x"><a>là</a>');
+    expect(lyrics.innerHTML).toBe('<b>Gloire</b><br><img><a>là</a>');
   });
 
   it('saves the lyrics as a PDF named after the song and album, closing the dialog first', async () => {

@@ -9,6 +9,7 @@ import { preloadLandingImages } from '../routes/landing';
 import { createQueryClient } from './query-client';
 import { createAppRouter } from './router';
 import { SidebarProvider } from './sidebar';
+import { repairStoredState } from './stored-state';
 import { ThemeProvider } from './theme';
 
 // The router starts resolving the current path when it is created: after the splash.
@@ -22,8 +23,10 @@ function QueryCache({ children }: { children: ReactNode }) {
   return <QueryClientProvider client={queryClient}>{children}</QueryClientProvider>;
 }
 
-// What the splash can do for the first page before the interface shows.
+// What the splash can do before the interface shows: local storage put right before any provider
+// reads it, the first page's pictures.
 export function prepare() {
+  repairStoredState();
   preloadLandingImages();
 }
 

@@ -1,8 +1,8 @@
 import * as Dialog from '@radix-ui/react-dialog';
-import DOMPurify from 'dompurify';
 import type { KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { DialogBox, DialogButton, DialogCloseButton, DialogTitle } from '../components/dialog-box';
+import { sanitizedHtml } from '../components/outside-html';
 
 interface ConfirmDialogProps {
   readonly open: boolean;
@@ -46,7 +46,7 @@ function ConfirmContent({
       dir="auto"
       data-message
       className="whitespace-pre-line text-[15px] leading-relaxed"
-      dangerouslySetInnerHTML={{ __html: DOMPurify.sanitize(message) }}
+      dangerouslySetInnerHTML={{ __html: sanitizedHtml(message) }}
     />
   );
 

@@ -1,8 +1,14 @@
 import { createContext, useCallback, useContext, useLayoutEffect, useMemo, useState, type ReactNode } from 'react';
+import { readStored, writeStored, type StoredKey } from '../storage/stored-key';
 
 export type Theme = 'light' | 'dark';
 
-const STORAGE_KEY = 'theme';
+/** "theme": "light" or "dark" as plain text; anything else is no choice, and the light theme. */
+export const themeKey: StoredKey<Theme> = {
+  name: 'theme',
+  read: (text) => (text === 'dark' || text === 'light' ? text : undefined),
+  write: (theme) => theme,
+};
 
 interface ThemeContextValue {
   readonly theme: Theme;
@@ -11,16 +17,14 @@ interface ThemeContextValue {
 
 const ThemeContext = createContext<ThemeContextValue | null>(null);
 
-function readStoredTheme(): Theme {
-  return localStorage.getItem(STORAGE_KEY) === 'dark' ? 'dark' : 'light';
-}
+const readStoredTheme = () => readStored(themeKey, 'light');
 
 export function ThemeProvider({ children }: { children: ReactNode }) {
   const [theme, setTheme] = useState(readStoredTheme);
 
   // Before paint, so that a dark start never shows a light frame.
   useLayoutEffect(() => {
-    localStorage.setItem(STORAGE_KEY, theme);
+    writeStored(themeKey, theme);
     document.documentElement.classList.toggle('dark', theme === 'dark');
   }, [theme]);
 

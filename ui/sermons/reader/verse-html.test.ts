@@ -59,9 +59,9 @@ describe('verse HTML', () => {
   it('sanitises the content, turns newlines into line breaks and marks the text', () => {
     const [fragment] = verseFragments(['Un<script>alert(1)</script>\n<b onclick="x()">deux</b><img src=x onerror="y()">']);
     const html = markedVerseHtml(fragment!, 'deux');
-    expect(html.replace(/<mark [^>]*>/g, '<mark>')).toBe('Un<br><b><mark>deux</mark></b><img src="x">');
+    expect(html.replace(/<mark [^>]*>/g, '<mark>')).toBe('Un<br><b><mark>deux</mark></b><img>');
     // The sanitised fragment is copied for each term, never marked or moved itself.
-    expect(markedVerseHtml(fragment!, '')).toBe('Un<br><b>deux</b><img src="x">');
+    expect(markedVerseHtml(fragment!, '')).toBe('Un<br><b>deux</b><img>');
     expect(markedVerseNodes(fragment!, '').ownerDocument).toBe(document);
   });
 

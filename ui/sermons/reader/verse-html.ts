@@ -1,5 +1,4 @@
-import DOMPurify from 'dompurify';
-import { breakLines, inertHtmlDocument, textNodesOf } from '../../components/outside-html';
+import { breakLines, inertHtmlDocument, sanitizedNodes, textNodesOf } from '../../components/outside-html';
 import { termRanges, type TextRange } from '../term-ranges';
 
 // A verse's content goes through the DOM only: sanitised into nodes, then line breaks and search
@@ -56,7 +55,7 @@ const PLAIN_TEXT = /^[^<&\r\0]*$/;
  * The contents of a sermon's verses as sanitised nodes, one fragment a verse, line breaks made; the
  * fragments are never changed, only copied. A verse without markup becomes its text as it is; the
  * others are each parsed on their own, so that their markup cannot reach into the next, and
- * sanitised together in one pass, as each pass sets up a document of its own, which costs far
+ * sanitised together in one pass, as each pass of the sanitiser sets up a document of its own, which costs far
  * more than the verses themselves.
  */
 export function verseFragments(contents: readonly string[]): DocumentFragment[] {
@@ -68,8 +67,7 @@ export function verseFragments(contents: readonly string[]): DocumentFragment[] 
     verse.innerHTML = content;
     parsed.append(verse);
   }
-  // Given a node, DOMPurify always returns a fragment; only a string can fail to parse.
-  const sanitised = parsed.hasChildNodes() ? DOMPurify.sanitize(parsed, { RETURN_DOM_FRAGMENT: true })!.firstElementChild!.children : [];
+  const sanitised = parsed.hasChildNodes() ? sanitizedNodes(parsed).children : [];
   let next = 0;
   return contents.map((content) => {
     const fragment = inertDocument.createDocumentFragment();
