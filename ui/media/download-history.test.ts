@@ -87,8 +87,7 @@ describe('the stored history', () => {
     const failed = entry('failed', { status: 'error', failure: 'Connection closed' });
     const badFailure = entry('bad failure', { status: 'error', failure: { html: '<b>' } as never });
     localStorage.setItem(HISTORY_KEY, JSON.stringify([null, good, { fileName: 'half' }, 3, entry('bad', { folder: 'Elsewhere' as never }), failed, badFailure]));
-    const { failure: _, ...withoutFailure } = badFailure;
-    expect(readHistory()).toEqual([good, failed, withoutFailure]);
+    expect(readHistory()).toEqual([good, failed, { ...badFailure, failure: undefined }]);
   });
 });
 
