@@ -57,7 +57,7 @@ describe('the sample media', () => {
     const whole = await download(`${server.media}/audio/pt/3.mp3`);
     await server.paceMedia('audio/pt/3.mp3', { chunk: 4096, delayMs: 1 });
     assert.deepEqual((await download(`${server.media}/audio/pt/3.mp3`)).body, whole.body);
-    await assert.rejects(server.paceMedia('audio/pt/03.mp3', { delayMs: 1 }), /no pace for audio\/pt\/03.mp3: 404/);
+    await assert.rejects(server.paceMedia('audio/pt/03.mp3', { delayMs: 1 }), /no fault for audio\/pt\/03.mp3: 404/);
 
     const long = await fetch(server.longRecording(100), { method: 'HEAD' });
     assert.ok(Number(long.headers.get('content-length')) >= 100 * 2 ** 20);

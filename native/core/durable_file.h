@@ -35,7 +35,8 @@ QString replaceDurably(const QString &writtenPath, const QString &targetPath,
                        const DiskSync &sync = systemDiskSync());
 
 // Writes `bytes` as the target's whole content.
-QString writeFileDurably(const QString &targetPath, QByteArrayView bytes, const DiskSync &sync = systemDiskSync());
+QString writeFileDurably(const QString &targetPath, QByteArrayView bytes,
+                         const DiskSync &sync = systemDiskSync());
 
 // Copies a file's content to the target.
 QString copyFileDurably(const QString &sourcePath, const QString &targetPath,

@@ -1,8 +1,8 @@
 #include "download_job.h"
 
+#include "core/durable_file.h"
 #include "download_manager.h"
 #include "download_paths.h"
-#include "core/durable_file.h"
 #include "download_progress.h"
 #include "http_reason_phrase.h"
 #include "http_transfer.h"
@@ -13,13 +13,16 @@
 #include <QNetworkRequest>
 #include <QSet>
 
-
 namespace tobrenn {
 namespace {
 
 // How far the network may read ahead of the disk. While a piece is written the reply's buffer
 // fills up to this, then the socket is no longer read until the buffer has been taken.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+// How often a growing partial is synced and its record moved on: a power cut loses at most this
+// much of the transfer, and a sync a second costs nothing a download would notice.
+constexpr qint64 kCheckpointMs = 1000;
 
 bool isHttpAddress(const QUrl &url) {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
@@ -146,10 +149,12 @@ bool DownloadJob::acceptHead(int statusCode) {
 // The partial when the server names this version of the file and no other download of the
 // target holds it; otherwise a temporary file of its own.
 QString DownloadJob::openBodyFile(const QString &validator) {
-    if (m_partial.claimed() && !validator.isEmpty())
+    if (m_partial.claimed() && !validator.isEmpty()) {
+        m_sinceCheckpoint.start();
         return m_partial.open(m_body,
                               {.validator = validator, .total = m_total, .urlPath = m_request.url.path()},
                               m_downloaded);
+    }
     // Kept bytes of a version that can no longer be named are of no use.
     if (m_partial.claimed())
         m_partial.discard();
@@ -200,6 +205,13 @@ bool DownloadJob::writePiece(const QByteArray &piece) {
     if (const QString error = writeAll(m_body, piece); !error.isEmpty()) {
         endWithError(error);
         return false;
+    }
+    if (writingPartial() && m_sinceCheckpoint.hasExpired(kCheckpointMs)) {
+        if (const QString error = m_partial.checkpoint(m_downloaded); !error.isEmpty()) {
+            endWithError(error);
+            return false;
+        }
+        m_sinceCheckpoint.start();
     }
     Q_EMIT progressed(progress(DownloadState::Downloading).toJson());
     return true;
@@ -295,7 +307,10 @@ void DownloadJob::stopNetwork() {
 // goes in both cases before the call is answered, so a next call at once may resume. A failure to
 // remove is ignored: the end stands.
 void DownloadJob::dropReceived(Received received) {
-    const bool isPartial = !m_body.fileName().isEmpty() && m_body.fileName() == m_partial.partPath();
+    const bool isPartial = writingPartial();
+    // What the next attempt resumes from; a failed sync leaves the last checkpoint in force.
+    if (isPartial && received == Received::Keep)
+        m_partial.checkpoint(m_downloaded);
     m_body.close();
     if (!m_body.fileName().isEmpty() && !isPartial)
         m_body.remove();
@@ -304,6 +319,10 @@ void DownloadJob::dropReceived(Received received) {
         m_partial.discard();
     else
         m_partial.release();
+}
+
+bool DownloadJob::writingPartial() const {
+    return !m_body.fileName().isEmpty() && m_body.fileName() == m_partial.partPath();
 }
 
 DownloadProgress DownloadJob::progress(DownloadState state) const {

@@ -2,6 +2,7 @@
 
 #include "partial_download.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QObject>
@@ -81,6 +82,7 @@ private:
     void endWithError(const QString &message, Received received = Received::Discard);
     void stopNetwork();
     void dropReceived(Received received);
+    bool writingPartial() const;
     DownloadProgress progress(DownloadState state) const;
 
     const DownloadRequest m_request;
@@ -91,7 +93,8 @@ private:
     PartialDownload m_partial;
     std::optional<PartialRecord> m_resuming;  // what the request asks the rest of
     bool m_restarted = false;
-    QFile m_body;  // the partial or a temporary file of its own, named once it is open
+    QElapsedTimer m_sinceCheckpoint;  // since the partial's bytes were last synced
+    QFile m_body;                     // the partial or a temporary file of its own, named once it is open
     bool m_headReceived = false;
     bool m_ended = false;
     qint64 m_total = 0;

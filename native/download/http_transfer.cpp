@@ -28,7 +28,8 @@ std::optional<qint64> announcedLength(const QNetworkReply &reply) {
 
 std::optional<ContentRange> contentRangeOf(const QNetworkReply &reply) {
     static const QRegularExpression byteRange(QStringLiteral(R"(^\s*bytes\s+(\d+)-(\d+)/(\d+|\*)\s*$)"));
-    const QRegularExpressionMatch match = byteRange.match(QString::fromLatin1(reply.rawHeader("Content-Range")));
+    const QRegularExpressionMatch match =
+        byteRange.match(QString::fromLatin1(reply.rawHeader("Content-Range")));
     if (!match.hasMatch())
         return std::nullopt;
     return ContentRange{

@@ -7,12 +7,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace tobrenn {
 namespace {
 
 const QString kValidator = QStringLiteral("validator");
 const QString kTotal = QStringLiteral("total");
 const QString kUrlPath = QStringLiteral("url_path");
+const QString kSynced = QStringLiteral("synced");
 
 std::optional<PartialRecord> readRecord(const QString &path) {
     QFile file(path);
@@ -23,8 +26,9 @@ std::optional<PartialRecord> readRecord(const QString &path) {
         .validator = json[kValidator].toString(),
         .total = json[kTotal].toInteger(-1),
         .urlPath = json[kUrlPath].toString(),
+        .synced = json[kSynced].toInteger(0),
     };
-    if (record.validator.isEmpty() || record.total < 0 || record.urlPath.isEmpty())
+    if (record.validator.isEmpty() || record.total < 0 || record.urlPath.isEmpty() || record.synced < 0)
         return std::nullopt;
     return record;
 }
@@ -32,7 +36,8 @@ std::optional<PartialRecord> readRecord(const QString &path) {
 QByteArray recordJson(const PartialRecord &record) {
     return QJsonDocument(QJsonObject{{kValidator, record.validator},
                                      {kTotal, record.total},
-                                     {kUrlPath, record.urlPath}})
+                                     {kUrlPath, record.urlPath},
+                                     {kSynced, record.synced}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -54,7 +59,8 @@ bool PartialDownload::claim() {
     // writing it; Qt never takes it for stale, so the partial would stay locked for good.
     qint64 pid = 0;
     QString host, application;
-    if (!m_claimed && m_lock.error() == QLockFile::LockFailedError && !m_lock.getLockInfo(&pid, &host, &application)) {
+    if (!m_claimed && m_lock.error() == QLockFile::LockFailedError &&
+        !m_lock.getLockInfo(&pid, &host, &application)) {
         m_lock.removeStaleLockFile();
         m_claimed = m_lock.tryLock(0);
     }
@@ -74,9 +80,10 @@ std::optional<PartialRecord> PartialDownload::resumable(const QUrl &url, qint64 
     if (!m_claimed)
         return std::nullopt;
     const std::optional<PartialRecord> record = readRecord(recordPath());
-    const qint64 kept = QFileInfo(partPath()).size();
-    const bool fits = record && record->urlPath == url.path() && kept > 0 &&
-                      (record->total == 0 || kept < record->total);
+    // Only what was synced: a longer file may end in bytes that never reached the disk.
+    const qint64 kept = record ? std::min(QFileInfo(partPath()).size(), record->synced) : 0;
+    const bool fits =
+        record && record->urlPath == url.path() && kept > 0 && (record->total == 0 || kept < record->total);
     if (!fits) {
         QFile::remove(partPath());
         QFile::remove(recordPath());
@@ -87,8 +94,10 @@ std::optional<PartialRecord> PartialDownload::resumable(const QUrl &url, qint64 
 }
 
 QString PartialDownload::open(QFile &file, const PartialRecord &record, qint64 keep) {
-    // The record first: kept bytes without it are never resumed.
-    if (QString error = writeFileDurably(recordPath(), recordJson(record)); !error.isEmpty())
+    // The record first: kept bytes without it are never resumed. The kept bytes were synced.
+    m_record = record;
+    m_record->synced = keep;
+    if (QString error = writeFileDurably(recordPath(), recordJson(*m_record)); !error.isEmpty())
         return error;
     file.setFileName(partPath());
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.resize(keep) || !file.seek(keep)) {
@@ -98,6 +107,15 @@ QString PartialDownload::open(QFile &file, const PartialRecord &record, qint64 k
         return error;
     }
     return {};
+}
+
+QString PartialDownload::checkpoint(qint64 size) {
+    if (!m_claimed || !m_record)
+        return {};
+    if (QString error = systemDiskSync().syncFile(partPath()); !error.isEmpty())
+        return error;
+    m_record->synced = size;
+    return writeFileDurably(recordPath(), recordJson(*m_record));
 }
 
 void PartialDownload::finish() {
@@ -114,6 +132,7 @@ void PartialDownload::discard() {
 }
 
 void PartialDownload::release() {
+    m_record.reset();
     if (m_claimed)
         m_lock.unlock();
     m_claimed = false;

@@ -16,6 +16,7 @@ struct PartialRecord {
     QString validator;  // a strong ETag, or else the Last-Modified date, as the server sent it
     qint64 total = 0;   // the whole file's length; 0 when the server announced none
     QString urlPath;    // signed addresses differ per attempt by their query, never by their path
+    qint64 synced = 0;  // how many of the partial's first bytes are known to be on disk
 };
 
 // The bytes of a cut download of one target, kept beside it under names derived from it so the
@@ -41,6 +42,11 @@ public:
     // `keep` bytes (0: from the start). Claimed only. Answers the system's error text.
     QString open(QFile &file, const PartialRecord &record, qint64 keep);
 
+    // Syncs the open partial's first `size` bytes to disk, then records them as the bytes a next
+    // attempt resumes from: after a power cut, bytes past the record may read back as zeros.
+    // Answers the system's error text.
+    QString checkpoint(qint64 size);
+
     // The partial's path, to be moved into place once complete.
     QString partPath() const;
     // Removes the record once the partial has become the target, and the lock.
@@ -55,6 +61,7 @@ private:
 
     const QString m_targetPath;
     QLockFile m_lock;
+    std::optional<PartialRecord> m_record;  // the open partial's
     bool m_claimed = false;
 };
 

@@ -5,8 +5,9 @@
 namespace tobrenn {
 
 bool isWebPageType(const QString &contentType) {
-    return contentType.section(QLatin1Char(';'), 0, 0).trimmed().compare(QLatin1String("text/html"),
-                                                                         Qt::CaseInsensitive) == 0;
+    return contentType.section(QLatin1Char(';'), 0, 0)
+               .trimmed()
+               .compare(QLatin1String("text/html"), Qt::CaseInsensitive) == 0;
 }
 
 bool beginsLikeWebPage(const QString &path) {

@@ -21,10 +21,10 @@ struct ProvisioningEnvironment {
 
 // Copies the shipped databases into the application-data folder on the first start of every
 // installed version; otherwise touches nothing. Each copy, and the marker, goes through a file
-// beside its target, synced, renamed over the target, and the folder synced (core/durable_file.h). The version marker is written only when every copy succeeded, so a
-// start that failed part-way (a full disk, a folder that cannot be made) is tried again at the
-// next. A marker path that is not a file skips provisioning instead of repeating it at every
-// start. Never fails: problems become log lines.
+// beside its target, synced, renamed over the target, and the folder synced (core/durable_file.h). The
+// version marker is written only when every copy succeeded, so a start that failed part-way (a full disk, a
+// folder that cannot be made) is tried again at the next. A marker path that is not a file skips provisioning
+// instead of repeating it at every start. Never fails: problems become log lines.
 void provisionDatabases(const ProvisioningEnvironment &environment);
 
 // The running program's environment: appDataDir empty means it could not be found; resources

@@ -30,11 +30,12 @@ const QString kRecording = QStringLiteral("large/1.mp3");
 constexpr int kKills = 200;
 
 void makeDatabase(const QString &path, int rows) {
-    test::createDatabase(path, {QStringLiteral("CREATE TABLE sermons (number INTEGER, title TEXT)"),
-                                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                               "WHERE i < %1) INSERT INTO sermons SELECT i, printf('sermon %d "
-                                               "%.*c', i, 200, 'x') FROM n")
-                                    .arg(rows)});
+    test::createDatabase(path,
+                         {QStringLiteral("CREATE TABLE sermons (number INTEGER, title TEXT)"),
+                          QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                         "WHERE i < %1) INSERT INTO sermons SELECT i, printf('sermon %d "
+                                         "%.*c', i, 200, 'x') FROM n")
+                              .arg(rows)});
 }
 
 // The program's start-up copies, a language pack and a recording, killed at random moments
@@ -51,17 +52,22 @@ protected:
             .contentDir = root.filePath(QStringLiteral("content")), .mediaPort = 0});
         api = std::make_unique<httplib::Client>("127.0.0.1", server->start());
         // Paced, so that a kill often lands part way through a transfer.
-        ASSERT_EQ(api->Put(("/test/files-fault/" + kPack + "?chunk=65536&delay_ms=3").toStdString())->status, 204);
-        ASSERT_EQ(api->Put(("/test/media-pace/" + kRecording + "?chunk=65536&delay_ms=3").toStdString())->status,
+        ASSERT_EQ(api->Put(("/test/files-fault/" + kPack + "?chunk=65536&delay_ms=3").toStdString())->status,
                   204);
+        ASSERT_EQ(
+            api->Put(("/test/media-pace/" + kRecording + "?chunk=65536&delay_ms=3").toStdString())->status,
+            204);
         packBytes = readFile(root.filePath(QStringLiteral("content/") + kPack));
         const QUrl media(server->mediaBaseUrl());
-        recordingBytes = QByteArray::fromStdString(
-            httplib::Client("127.0.0.1", media.port()).Get((media.path() + "/" + kRecording).toStdString())->body);
+        recordingBytes = QByteArray::fromStdString(httplib::Client("127.0.0.1", media.port())
+                                                       .Get((media.path() + "/" + kRecording).toStdString())
+                                                       ->body);
         ASSERT_GE(recordingBytes.size(), 1024 * 1024);
     }
 
-    QString resources(const QString &relative) const { return root.filePath(QStringLiteral("resources/") + relative); }
+    QString resources(const QString &relative) const {
+        return root.filePath(QStringLiteral("resources/") + relative);
+    }
     QString home(const QString &relative) const { return root.filePath(QStringLiteral("home/") + relative); }
     QString recordingTarget() const { return home(QStringLiteral("Downloads/1.mp3")); }
     QString packTarget() const { return home(kPack); }
@@ -80,9 +86,9 @@ protected:
         auto driver = std::make_unique<QProcess>();
         driver->setProcessChannelMode(QProcess::MergedChannels);
         driver->start(QStringLiteral(HOST_DRIVER_EXECUTABLE),
-                      {QStringLiteral("--home"), home(QString()), QStringLiteral("--resources"),
-                       root.path(), QStringLiteral("--version"), version,
-                       QStringLiteral("--download"), server->mediaBaseUrl() + u'/' + kRecording, recordingTarget(),
+                      {QStringLiteral("--home"), home(QString()), QStringLiteral("--resources"), root.path(),
+                       QStringLiteral("--version"), version, QStringLiteral("--download"),
+                       server->mediaBaseUrl() + u'/' + kRecording, recordingTarget(),
                        QStringLiteral("--database"), signedPackUrl(), packTarget()});
         EXPECT_TRUE(driver->waitForStarted());
         return driver;
@@ -90,7 +96,8 @@ protected:
 
     // What a kill may leave, checked after each one.
     void expectNothingHalfWrittenIsTrusted(const QString &version) {
-        QDirIterator databases(home(QString()), {QStringLiteral("*.db")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator databases(home(QString()), {QStringLiteral("*.db")}, QDir::Files,
+                               QDirIterator::Subdirectories);
         while (databases.hasNext()) {
             const QString path = databases.next();
             EXPECT_EQ(refuseUnlessWholeDatabase(path), QString()) << path.toStdString();
@@ -102,7 +109,8 @@ protected:
             // The marker of this run's version is written only once every copy is whole.
             if (marker == version.toUtf8())
                 for (const QString &shipped : kShipped)
-                    EXPECT_TRUE(readFile(home(shipped)) == readFile(resources(shipped))) << shipped.toStdString();
+                    EXPECT_TRUE(readFile(home(shipped)) == readFile(resources(shipped)))
+                        << shipped.toStdString();
         }
         expectWholeOrResumable(recordingTarget(), recordingBytes, recordingDone);
         expectWholeOrResumable(packTarget(), packBytes, packDone);
@@ -119,7 +127,8 @@ protected:
         }
         const QByteArray partial = readFile(target + QStringLiteral(".part"));
         if (partial != "<absent>")
-            EXPECT_TRUE(served.startsWith(partial)) << target.toStdString() << " partial of " << partial.size();
+            EXPECT_TRUE(served.startsWith(partial))
+                << target.toStdString() << " partial of " << partial.size();
     }
 
     QTemporaryDir root;
@@ -144,7 +153,8 @@ TEST_F(CrashLoop, killedAtRandomMomentsNothingHalfWrittenIsTrustedAndNothingFini
     auto whole = startDriver(QStringLiteral("1.0.0"));
     ASSERT_TRUE(whole->waitForFinished(60'000));
     const qint64 span = std::max<qint64>(clock.elapsed(), 50);
-    ASSERT_TRUE(QFile::exists(recordingTarget()) && QFile::exists(packTarget())) << whole->readAll().toStdString();
+    ASSERT_TRUE(QFile::exists(recordingTarget()) && QFile::exists(packTarget()))
+        << whole->readAll().toStdString();
     // Start again from nothing, so the first downloads are cut too.
     QFile::remove(recordingTarget());
     QFile::remove(packTarget());
@@ -176,7 +186,8 @@ TEST_F(CrashLoop, killedAtRandomMomentsNothingHalfWrittenIsTrustedAndNothingFini
     auto last = startDriver(QStringLiteral("1.0.0"));
     ASSERT_TRUE(last->waitForFinished(60'000));
     const QByteArray said = last->readAll();
-    EXPECT_TRUE(said.contains("done " + recordingTarget().toUtf8()) && said.contains("done " + packTarget().toUtf8()))
+    EXPECT_TRUE(said.contains("done " + recordingTarget().toUtf8()) &&
+                said.contains("done " + packTarget().toUtf8()))
         << said.toStdString();
     EXPECT_TRUE(readFile(recordingTarget()) == recordingBytes);
     EXPECT_TRUE(readFile(packTarget()) == packBytes);

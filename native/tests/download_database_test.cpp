@@ -109,7 +109,10 @@ TEST_F(DownloadDatabaseTest, whatIsNotAWholeDatabaseLeavesTheInstalledOneAsItWas
              setFault(QStringLiteral("fr/zefira_fr.db"), QStringLiteral("cut_after=300000"));
              return signedUrl(QStringLiteral("fr-fr"));
          },
-         QStringLiteral("Connection closed"), false, {}, true},
+         QStringLiteral("Connection closed"),
+         false,
+         {},
+         true},
         {"no Content-Length", [] { return bytesUrl(QStringLiteral("size=100000&length=omit")); },
          QStringLiteral("No content-length header in response.")},
         {"HTTP 404", [] { return server->baseUrl() + QStringLiteral("/test/status/404"); },

@@ -34,13 +34,15 @@ protected:
         QString target;
     };
     std::vector<Kind> kinds() const {
-        return {{"recording", "download_audio", "fileFullPath", downloads.filePath(QStringLiteral("12.mp3"))},
-                {"database", "download_database", "dbPath", appData.filePath(QStringLiteral("fr/zefira_fr.db"))}};
+        return {
+            {"recording", "download_audio", "fileFullPath", downloads.filePath(QStringLiteral("12.mp3"))},
+            {"database", "download_database", "dbPath", appData.filePath(QStringLiteral("fr/zefira_fr.db"))}};
     }
 
     std::shared_ptr<test::CallResult> startKind(const Kind &kind, const QString &url) {
-        return startCommand(commands, QLatin1String(kind.command),
-                            {{"id", kind.target}, {"url", url}, {QLatin1String(kind.targetArgument), kind.target}});
+        return startCommand(
+            commands, QLatin1String(kind.command),
+            {{"id", kind.target}, {"url", url}, {QLatin1String(kind.targetArgument), kind.target}});
     }
 
     test::CallResult downloadKind(const Kind &kind, const QString &url) {
@@ -54,7 +56,8 @@ protected:
     // (Qt may drop what it had not read yet when it sees the close).
     void cutFirstAttempt(const Kind &kind) {
         setFault(QStringLiteral("fr/zefira_fr.db"), QStringLiteral("chunk=16384&cut_after=%1").arg(kCut));
-        EXPECT_EQ(downloadKind(kind, signedUrl(QStringLiteral("fr-fr"))).error(), QStringLiteral("Connection closed"));
+        EXPECT_EQ(downloadKind(kind, signedUrl(QStringLiteral("fr-fr"))).error(),
+                  QStringLiteral("Connection closed"));
         restoreFaults();
         const QByteArray partial = fileBytes(kind.target + QStringLiteral(".part"));
         kept = partial.size();
@@ -121,7 +124,8 @@ TEST_F(DownloadResumeTest, startsOverWhenTheKeptBytesCannotBeContinued) {
              return signedUrl(QStringLiteral("fr-fr"));
          },
          [&] { return fileBytes(content->filePath(QStringLiteral("fr/zefira_fr.db"))); }},
-        {"another file's address", [&] { return signedUrl(QStringLiteral("en-en")); }, [&] { return english; }},
+        {"another file's address", [&] { return signedUrl(QStringLiteral("en-en")); },
+         [&] { return english; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,13 +147,16 @@ TEST_F(DownloadResumeTest, startsOverWhenTheKeptBytesCannotBeContinued) {
 TEST_F(DownloadResumeTest, aRangeRefusedOrMisplacedStartsOverFromTheFirstByte) {
     const QString target = downloads.filePath(QStringLiteral("odd.mp3"));
     const QByteArray hundred = test::patternBytes(100);
-    const test::RawHttpServer misplaced("HTTP/1.1 206 Partial Content\r\nETag: \"v\"\r\n"
-                                        "Content-Range: bytes 0-99/100\r\nContent-Length: 100\r\n"
-                                        "Connection: close\r\n\r\n" +
-                                        hundred);
+    const test::RawHttpServer misplaced(
+        "HTTP/1.1 206 Partial Content\r\nETag: \"v\"\r\n"
+        "Content-Range: bytes 0-99/100\r\nContent-Length: 100\r\n"
+        "Connection: close\r\n\r\n" +
+        hundred);
     const QString signedFrench = signedUrl(QStringLiteral("fr-fr"));
-    const std::string etag = client().Get(QUrl(signedFrench).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString())
-                                 ->get_header_value("ETag");
+    const std::string etag =
+        client()
+            .Get(QUrl(signedFrench).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString())
+            ->get_header_value("ETag");
     const struct {
         const char *name;
         QString url;
@@ -168,7 +175,8 @@ TEST_F(DownloadResumeTest, aRangeRefusedOrMisplacedStartsOverFromTheFirstByte) {
         writeFile(target + QStringLiteral(".part.json"),
                   QJsonDocument(QJsonObject{{"validator", QString::fromLatin1(c.validator)},
                                             {"total", c.total},
-                                            {"url_path", QUrl(c.url).path()}})
+                                            {"url_path", QUrl(c.url).path()},
+                                            {"synced", c.kept}})
                       .toJson());
         const test::CallResult result = download(QStringLiteral("odd"), c.url, target);
         ASSERT_TRUE(result.ok) << result.error().toStdString();
@@ -176,6 +184,29 @@ TEST_F(DownloadResumeTest, aRangeRefusedOrMisplacedStartsOverFromTheFirstByte) {
         expectOnlyTarget(target);
         QFile::remove(target);
     }
+}
+
+// After a power cut a partial may be longer than what reached the disk, its tail read back as
+// zeros: resuming from its length once put those zeros into a finished recording.
+TEST_F(DownloadResumeTest, aPartialResumesFromItsLastSyncedByteNotFromItsLength) {
+    const Kind recording = kinds().front();
+    const QString url = signedUrl(QStringLiteral("fr-fr"));
+    const std::string etag =
+        client()
+            .Get(QUrl(url).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString())
+            ->get_header_value("ETag");
+    writeFile(recording.target + QStringLiteral(".part"), whole.left(kCut) + QByteArray(kCut, '\0'));
+    writeFile(recording.target + QStringLiteral(".part.json"),
+              QJsonDocument(QJsonObject{{"validator", QString::fromStdString(etag)},
+                                        {"total", whole.size()},
+                                        {"url_path", QUrl(url).path()},
+                                        {"synced", kCut}})
+                  .toJson());
+
+    const test::CallResult result = downloadKind(recording, url);
+    ASSERT_TRUE(result.ok) << result.error().toStdString();
+    EXPECT_TRUE(fileBytes(recording.target) == whole);
+    expectOnlyTarget(recording.target);
 }
 
 TEST_F(DownloadResumeTest, cancelRemovesThePartialAndItsRecord) {
@@ -202,9 +233,10 @@ TEST_F(DownloadResumeTest, aSecondDownloadOfTheSameTargetWorksInAFileOfItsOwn) {
     const auto second = start(QStringLiteral("second"), signedUrl(QStringLiteral("fr-fr")), recording.target);
     ASSERT_TRUE(waitUntil([&] { return hasDownloadingEvent(QStringLiteral("second")); }));
     EXPECT_EQ(temporaryFiles().size(), 1) << "the second one does not resume";
-    EXPECT_LT(qRound64(eventsOf(QStringLiteral("second")).first()[QStringLiteral("downloaded_mb")].toDouble() *
-                       1048576.0),
-              kept);
+    EXPECT_LT(
+        qRound64(eventsOf(QStringLiteral("second")).first()[QStringLiteral("downloaded_mb")].toDouble() *
+                 1048576.0),
+        kept);
 
     ASSERT_TRUE(waitUntil([&] { return first->settled && second->settled; }));
     EXPECT_TRUE(first->ok && second->ok) << first->error().toStdString() << second->error().toStdString();
@@ -219,20 +251,24 @@ TEST_F(DownloadResumeTest, aWebPageNeverTakesTheTargetsPlace) {
         const char *name;
         std::function<void()> serve;
     } cases[] = {
-        {"announced as HTML", [&] { setFault(QStringLiteral("fr/zefira_fr.db"), QStringLiteral("body=html")); }},
+        {"announced as HTML",
+         [&] { setFault(QStringLiteral("fr/zefira_fr.db"), QStringLiteral("body=html")); }},
         {"HTML announced as bytes",
          [&] {
              writeFile(content->filePath(QStringLiteral("fr/zefira_fr.db")),
                        " \r\n\t<!DOCTYPE html><html><body>Sign in</body></html>");
          }},
         {"an html element first",
-         [&] { writeFile(content->filePath(QStringLiteral("fr/zefira_fr.db")), "\n<HTML><p>Error</p></HTML>"); }},
+         [&] {
+             writeFile(content->filePath(QStringLiteral("fr/zefira_fr.db")), "\n<HTML><p>Error</p></HTML>");
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(target, "the previous document");
         c.serve();
-        const test::CallResult result = download(QStringLiteral("12"), signedUrl(QStringLiteral("fr-fr")), target);
+        const test::CallResult result =
+            download(QStringLiteral("12"), signedUrl(QStringLiteral("fr-fr")), target);
         EXPECT_EQ(result.error(), QString::fromLatin1(kWebPageRefusal));
         EXPECT_EQ(fileBytes(target), "the previous document");
         expectOnlyTarget(target);

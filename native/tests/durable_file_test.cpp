@@ -52,8 +52,9 @@ TEST(DurableFile, syncsTheBytesBeforeTheRenameAndTheFolderAfterIt) {
     ASSERT_EQ(writeFileDurably(target, "1.1.3", sync), QString());
     ASSERT_EQ(copyFileDurably(root.filePath(QStringLiteral("shipped.db")), target, sync), QString());
 
-    EXPECT_EQ(sync.calls, (QStringList{"file version.txt.writing, target 1.1.2", "folder box, target 1.1.3",
-                                       "file version.txt.writing, target 1.1.3", "folder box, target 1.1.3 copied"}));
+    EXPECT_EQ(sync.calls,
+              (QStringList{"file version.txt.writing, target 1.1.2", "folder box, target 1.1.3",
+                           "file version.txt.writing, target 1.1.3", "folder box, target 1.1.3 copied"}));
     EXPECT_EQ(QDir(root.filePath(QStringLiteral("box"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("version.txt")});
     // A failed copy leaves the target as it was and nothing beside it.

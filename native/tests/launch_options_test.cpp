@@ -42,10 +42,12 @@ TEST(LaunchOptions, takesWhatTheCommandLineOverridesAndLeavesOtherOptionsAlone) 
 // positive number of milliseconds keeps the limit a reader's machine has.
 TEST(LaunchOptions, takesADownloadStallLimitInMillisecondsAndIgnoresAnyOtherValue) {
     const auto limitGiven = [](const QString &value) {
-        return LaunchOptions::parse({kProgram, QStringLiteral("--download-stall-limit"), value}).downloadStallLimit;
+        return LaunchOptions::parse({kProgram, QStringLiteral("--download-stall-limit"), value})
+            .downloadStallLimit;
     };
     EXPECT_EQ(limitGiven(QStringLiteral("1500")), std::chrono::milliseconds(1500));
-    for (const QString &ignored : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("soon"), QString()})
+    for (const QString &ignored :
+         {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("soon"), QString()})
         EXPECT_EQ(limitGiven(ignored), kStallLimit) << ignored.toStdString();
 }
 

@@ -53,7 +53,9 @@ private:
         if (m_body.size() > kMaxManifestBytes || announcedLength(reply).value_or(0) > kMaxManifestBytes) {
             m_tooLarge = true;
             m_body.clear();
-            reply.abort();
+            // A reply that has finished already is not aborted: that ends it a second time.
+            if (!reply.isFinished())
+                reply.abort();
         }
     }
 

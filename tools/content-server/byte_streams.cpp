@@ -241,8 +241,8 @@ void streamPieces(const httplib::Request &request, httplib::Response &response, 
         if (ranges.size() == 1) {
             std::tie(first, last) = rangeBounds(ranges.front(), size);
             response.status = 206;
-            response.set_header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) +
-                                                     "/" + std::to_string(size));
+            response.set_header("Content-Range", "bytes " + std::to_string(first) + "-" +
+                                                     std::to_string(last) + "/" + std::to_string(size));
             ranges.clear();
         } else {
             response.status = 200;
@@ -285,12 +285,13 @@ bool streamFile(const httplib::Request &request, httplib::Response &response, co
         .lastModified = httpDate(modified).toStdString(),
     };
     auto piece = std::make_shared<QByteArray>();
-    streamPieces(request, response, body, fault, [file, piece](quint64 offset, quint64 maxLength) -> QByteArrayView {
-        if (file->pos() != qint64(offset) && !file->seek(qint64(offset)))
-            return {};
-        *piece = file->read(qint64(std::min<quint64>(maxLength, kPieceBytes)));
-        return *piece;
-    });
+    streamPieces(request, response, body, fault,
+                 [file, piece](quint64 offset, quint64 maxLength) -> QByteArrayView {
+                     if (file->pos() != qint64(offset) && !file->seek(qint64(offset)))
+                         return {};
+                     *piece = file->read(qint64(std::min<quint64>(maxLength, kPieceBytes)));
+                     return *piece;
+                 });
     return true;
 }
 

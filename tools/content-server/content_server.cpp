@@ -354,7 +354,8 @@ void ContentServer::Impl::answerSignedFile(const httplib::Request &request,
 }
 
 void ContentServer::Impl::answerFile(const httplib::Request &request, const QString &root,
-                                     const QString &relative, httplib::Response &response, const Fault &fault) {
+                                     const QString &relative, httplib::Response &response,
+                                     const Fault &fault) {
     const std::optional<QString> path = fileInside(root, relative);
     if (!path || !streamFile(request, response, *path, fault))
         sendError(response, 404, QStringLiteral("no such file"));
@@ -427,7 +428,8 @@ void ContentServer::Impl::answerFilesFault(const httplib::Request &request, http
     response.status = 204;
 }
 
-void ContentServer::Impl::answerFilesTouch(const httplib::Request &request, httplib::Response &response) const {
+void ContentServer::Impl::answerFilesTouch(const httplib::Request &request,
+                                           httplib::Response &response) const {
     const std::optional<QString> path = fileInside(m_options.contentDir, captured(request, 1));
     if (!path)
         return sendError(response, 404, QStringLiteral("no such file"));

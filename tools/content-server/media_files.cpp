@@ -15,7 +15,8 @@ namespace {
 const std::string kMediaDate = "Thu, 01 Jan 2026 00:00:00 GMT";
 
 std::string contentTag(const QByteArray &file) {
-    return '"' + QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex().left(32).toStdString() + '"';
+    return '"' + QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex().left(32).toStdString() +
+           '"';
 }
 
 }  // namespace
@@ -31,9 +32,9 @@ bool MediaFiles::answer(const QString &relativePath, const httplib::Request &req
         auto recording = std::make_shared<const samplemedia::LongRecording>(item->mebibytes);
         const ServedBody body{recording->size(), type, "\"large-" + std::to_string(item->mebibytes) + '"',
                               kMediaDate};
-        streamPieces(
-            request, response, body, fault,
-            [recording](quint64 offset, quint64 maxLength) { return recording->piece(offset, maxLength); });
+        streamPieces(request, response, body, fault, [recording](quint64 offset, quint64 maxLength) {
+            return recording->piece(offset, maxLength);
+        });
         return true;
     }
     const std::shared_ptr<const QByteArray> file = m_cache.file(*item);

@@ -44,7 +44,8 @@ void StagedDatabase::finish() {
     m_db.reset();
     if (const QString error = replaceDurably(m_partial, m_target); !error.isEmpty()) {
         QFile::remove(m_partial);
-        throw std::runtime_error("cannot move " + m_partial.toStdString() + " into place: " + error.toStdString());
+        throw std::runtime_error("cannot move " + m_partial.toStdString() +
+                                 " into place: " + error.toStdString());
     }
 }
 

@@ -51,7 +51,8 @@ int main(int argc, char *argv[]) {
                 calls.append({QStringLiteral("download_audio"),
                               {{"id", target}, {"url", url}, {"fileFullPath", target}}});
             else
-                calls.append({QStringLiteral("download_database"), {{"id", target}, {"url", url}, {"dbPath", target}}});
+                calls.append({QStringLiteral("download_database"),
+                              {{"id", target}, {"url", url}, {"dbPath", target}}});
         } else {
             std::fprintf(stderr, "host_driver: unknown or incomplete option %s\n", qPrintable(option));
             return 2;
@@ -69,17 +70,19 @@ int main(int argc, char *argv[]) {
                 .arg(event[QStringLiteral("id")].toString())
                 .arg(qRound64(event[QStringLiteral("downloaded_mb")].toDouble() * 1048576.0)));
     });
-    const QList<Command> commands =
-        downloadCommands(manager, events, {.downloads = test::scopeOver(home), .databases = test::scopeOver(home)});
+    const QList<Command> commands = downloadCommands(
+        manager, events, {.downloads = test::scopeOver(home), .databases = test::scopeOver(home)});
     qsizetype pending = calls.size();
     for (const auto &[name, callArgs] : std::as_const(calls)) {
         const QString id = callArgs[QStringLiteral("id")].toString();
-        test::commandNamed(commands, name).handler(callArgs, Responder([id, &pending](bool ok, const QByteArray &json) {
-            say(ok ? QStringLiteral("done %1").arg(id)
-                   : QStringLiteral("failed %1 %2").arg(id, test::parseJsonText(json).toString()));
-            if (--pending == 0)
-                QCoreApplication::quit();
-        }));
+        test::commandNamed(commands, name)
+            .handler(
+                callArgs, Responder([id, &pending](bool ok, const QByteArray &json) {
+                    say(ok ? QStringLiteral("done %1").arg(id)
+                           : QStringLiteral("failed %1 %2").arg(id, test::parseJsonText(json).toString()));
+                    if (--pending == 0)
+                        QCoreApplication::quit();
+                }));
     }
     return pending == 0 ? 0 : app.exec();
 }

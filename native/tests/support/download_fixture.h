@@ -204,7 +204,8 @@ protected:
     // The server's knobs for a file of its content folder (see tools/content-server/README.md).
     void setFault(const QString &relative, const QString &query) {
         faults.append(relative);
-        const httplib::Result set = client().Put(("/test/files-fault/" + relative + "?" + query).toStdString());
+        const httplib::Result set =
+            client().Put(("/test/files-fault/" + relative + "?" + query).toStdString());
         ASSERT_TRUE(set && set->status == 204);
     }
 

@@ -107,11 +107,17 @@ void checkFaultKnobs(httplib::Client &client, const std::function<int(const std:
         {"status=503", {}, 503, "", "status 503\n"},
         {"status=500", {{"Range", "bytes=10-"}}, 500, "", "status 500\n"},
         {"length=omit", {}, 200, "", whole},
-        {"length=omit", {{"Range", "bytes=1000-"}}, 206, "bytes 1000-" + std::to_string(whole.size() - 1) + "/" + size,
+        {"length=omit",
+         {{"Range", "bytes=1000-"}},
+         206,
+         "bytes 1000-" + std::to_string(whole.size() - 1) + "/" + size,
          whole.mid(1000)},
         {"ranges=ignore", {{"Range", "bytes=1000-"}}, 200, "", whole},
-        {"chunk=999&delay_ms=1", {{"Range", "bytes=1000-"}}, 206,
-         "bytes 1000-" + std::to_string(whole.size() - 1) + "/" + size, whole.mid(1000)},
+        {"chunk=999&delay_ms=1",
+         {{"Range", "bytes=1000-"}},
+         206,
+         "bytes 1000-" + std::to_string(whole.size() - 1) + "/" + size,
+         whole.mid(1000)},
         {"", {{"Range", "bytes=" + size + "-"}}, 416, "bytes */" + size, ""},
     };
     for (const Case &test : cases) {
@@ -129,7 +135,8 @@ void checkFaultKnobs(httplib::Client &client, const std::function<int(const std:
     const Seen html = fetch(client, file, {{"Range", "bytes=10-"}});
     EXPECT_EQ(html.status, 200);
     EXPECT_EQ(html.header("Content-Type").rfind("text/html", 0), 0u) << html.header("Content-Type");
-    EXPECT_TRUE(html.body.startsWith("<!DOCTYPE html>\n<html") && html.body.size() > 200) << html.body.toStdString();
+    EXPECT_TRUE(html.body.startsWith("<!DOCTYPE html>\n<html") && html.body.size() > 200)
+        << html.body.toStdString();
     EXPECT_EQ(html.header("Content-Length"), std::to_string(html.body.size()));
 
     ASSERT_EQ(setFault("redirect=loop"), 204);
@@ -162,7 +169,10 @@ void checkIfRange(httplib::Client &client, const std::string &file, const QByteA
     const struct {
         std::string ifRange;
         int status;
-    } cases[] = {{etag, 206}, {lastModified, 206}, {"\"another\"", 200}, {"W/" + etag, 200},
+    } cases[] = {{etag, 206},
+                 {lastModified, 206},
+                 {"\"another\"", 200},
+                 {"W/" + etag, 200},
                  {"Mon, 01 Jan 2001 00:00:00 GMT", 200}};
     for (const auto &[ifRange, status] : cases) {
         SCOPED_TRACE(ifRange);
@@ -844,8 +854,7 @@ std::vector<QByteArray> piecesSent(const Pace &pace, const QByteArray &file) {
     const httplib::Request request;
     httplib::Response response;
     streamPieces(request, response, ServedBody{.size = quint64(file.size()), .contentType = "audio/mpeg"},
-                 Fault{.pace = pace},
-                 [&](quint64 offset, quint64 maxLength) {
+                 Fault{.pace = pace}, [&](quint64 offset, quint64 maxLength) {
                      return QByteArrayView(file)
                          .sliced(qsizetype(offset))
                          .first(qsizetype(std::min<quint64>(maxLength, quint64(file.size()) - offset)));
