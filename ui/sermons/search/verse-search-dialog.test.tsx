@@ -163,6 +163,43 @@ describe('VerseSearchDialog', () => {
     expect(await window.__HOST__!.invoke('sql|stream_close', { stream: current })).toBe(false);
   });
 
+  const closeDialog = () => fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Fermer' }));
+
+  // Broke: each opening of the dialog and each term typed again streamed its whole search anew.
+  it('shows a search that ran to its end again without asking the host, whenever its term comes back', async () => {
+    startHost();
+    renderInApp(<VerseSearchButton />);
+    openDialog();
+    type('moisson');
+    await waitFor(() => expect(lastHitIndexAtTheEnd()).toBe(1016));
+    closeDialog();
+    openDialog();
+    expect(field().value).toBe('moisson');
+    expect(lastHitIndexAtTheEnd()).toBe(1016);
+    type('semence porte');
+    await screen.findByText('[t64.v63]');
+    type('moisson');
+    await waitFor(() => expect(lastHitIndexAtTheEnd()).toBe(1016));
+    // Past the typing pause, in case the term started a search of its own.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 400)));
+    expect(verseSearches().map((call) => call.args.term)).toEqual(['moisson', 'semence porte']);
+  });
+
+  it('runs a search left before its end again when its term comes back, to its last hit', async () => {
+    startHost();
+    const release = holdCalls(laterChunks());
+    renderInApp(<VerseSearchButton />);
+    openDialog();
+    type('moisson');
+    await waitFor(() => expect(hits().length).toBeGreaterThan(0));
+    closeDialog();
+    release();
+    openDialog();
+    expect(lastHitIndexAtTheEnd()).toBe(199);
+    await waitFor(() => expect(lastHitIndexAtTheEnd()).toBe(1016));
+    expect(verseSearches()).toHaveLength(2);
+  });
+
   const failing = (command: string) => ({ commands: { [command]: () => { throw 'disk I/O error'; } } });
   it.each([
     ['says so when nothing is found', undefined, 'zzzz', 'Aucun résultat....'],

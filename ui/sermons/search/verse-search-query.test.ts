@@ -64,7 +64,7 @@ describe('the verse search query', () => {
   });
 
   it('answers an empty term with no hits, without touching the database', async () => {
-    expect(await new QueryClient().fetchQuery(verseSearchQueryOptions('fr-fr', ''))).toEqual({ db: null, ids: [] });
+    expect(await new QueryClient().fetchQuery(verseSearchQueryOptions('fr-fr', ''))).toEqual({ db: null, ids: [], complete: true });
     expect(host.calls).toEqual([]);
   });
 

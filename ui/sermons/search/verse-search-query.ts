@@ -2,6 +2,7 @@ import {
   experimental_streamedQuery as streamedQuery,
   queryOptions,
   useQuery,
+  type Query,
   type QueryClient,
 } from '@tanstack/react-query';
 import { openDatabase } from '../../data/open-database';
@@ -25,10 +26,11 @@ export interface VerseSearchHit {
 }
 
 // The hits of a term as the search names them: the verse id of each, newest first, and the
-// database their rows are asked from.
+// database their rows are asked from; `complete` once the search has run to its end.
 export interface VerseSearchIds {
   readonly db: DatabaseHandle | null;
   readonly ids: readonly number[];
+  readonly complete: boolean;
 }
 
 // Ids cost a few characters each, so all of a one-letter term's 165,000 come in a few messages;
@@ -69,14 +71,18 @@ export function hitAt(ids: readonly number[], index: number, rows: readonly Vers
 // the host runs the statement, through its index of the database when it can, and streams the
 // ids of the hits. Stopping early (the signal) closes the statement in the host. The rows of the
 // first hits are asked for before the first ids are handed on, so that the list's first paint
-// shows them; should the host refuse them, the search fails.
+// shows them; should the host refuse them, the search fails. The last chunk, with no ids, says
+// that the search ran to its end.
 export async function* searchVerses(
   code: string,
   term: string,
   client: QueryClient,
   signal?: AbortSignal,
 ): AsyncGenerator<VerseSearchIds> {
-  if (term === '') return;
+  if (term === '') {
+    yield { db: null, ids: [], complete: true };
+    return;
+  }
   const db = await openDatabase(code, false);
   let first = true;
   for await (const ids of streamOpenedBy<number>(
@@ -86,8 +92,9 @@ export async function* searchVerses(
   )) {
     if (first) await client.fetchQuery(verseHitRowsQueryOptions(db, term, batchIdsAt(ids, 0)));
     first = false;
-    yield { db, ids };
+    yield { db, ids, complete: false };
   }
+  yield { db, ids: [], complete: true };
 }
 
 // The data is every hit's id so far: it is there from the first chunk on, and the query stays
@@ -100,11 +107,17 @@ export function verseSearchQueryOptions(code: string, term: string) {
       reducer: (hits: VerseSearchIds, chunk: VerseSearchIds): VerseSearchIds => ({
         db: chunk.db,
         ids: hits.ids.concat(chunk.ids),
+        complete: chunk.complete,
       }),
-      initialValue: { db: null, ids: [] },
+      initialValue: { db: null, ids: [], complete: false },
       // A refetch (window focus, retry) keeps the shown hits until its stream is complete.
       refetchMode: 'replace',
     }),
+    // The hits of a term are fixed for the file, as the rows are: a search that ran to its end is
+    // kept as it is (the dialog opened again, the term typed again, the window focused), and the
+    // whole stream is not read again unless the language's database is replaced (its queries are
+    // invalidated then). One left before its end (the dialog closed) runs again when next shown.
+    staleTime: ({ state }: Query<VerseSearchIds>) => (state.data?.complete ? Infinity : 0),
     // Each chunk only adds hits; comparing the whole list with the last one, deep, would cost
     // more per chunk the longer it grows.
     structuralSharing: false,
