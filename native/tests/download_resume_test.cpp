@@ -52,6 +52,18 @@ protected:
         return *result;
     }
 
+    // What an earlier attempt left beside `target`, as the job writes it.
+    static void keepPartial(const QString &target, const QByteArray &bytes, const QString &validator,
+                            qint64 total, const QString &url, qint64 synced) {
+        writeFile(target + QStringLiteral(".part"), bytes);
+        writeFile(target + QStringLiteral(".part.json"),
+                  QJsonDocument(QJsonObject{{"validator", validator},
+                                            {"total", total},
+                                            {"url_path", QUrl(url).path()},
+                                            {"synced", synced}})
+                      .toJson());
+    }
+
     // A first attempt the server cuts after kCut bytes: what it received stays beside the target
     // (Qt may drop what it had not read yet when it sees the close).
     void cutFirstAttempt(const Kind &kind) {
@@ -171,13 +183,8 @@ TEST_F(DownloadResumeTest, aRangeRefusedOrMisplacedStartsOverFromTheFirstByte) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(target + QStringLiteral(".part"), QByteArray(c.kept, 'k'));
-        writeFile(target + QStringLiteral(".part.json"),
-                  QJsonDocument(QJsonObject{{"validator", QString::fromLatin1(c.validator)},
-                                            {"total", c.total},
-                                            {"url_path", QUrl(c.url).path()},
-                                            {"synced", c.kept}})
-                      .toJson());
+        keepPartial(target, QByteArray(c.kept, 'k'), QString::fromLatin1(c.validator), c.total, c.url,
+                    c.kept);
         const test::CallResult result = download(QStringLiteral("odd"), c.url, target);
         ASSERT_TRUE(result.ok) << result.error().toStdString();
         EXPECT_TRUE(fileBytes(target) == c.expected);
@@ -195,13 +202,8 @@ TEST_F(DownloadResumeTest, aPartialResumesFromItsLastSyncedByteNotFromItsLength)
         client()
             .Get(QUrl(url).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString())
             ->get_header_value("ETag");
-    writeFile(recording.target + QStringLiteral(".part"), whole.left(kCut) + QByteArray(kCut, '\0'));
-    writeFile(recording.target + QStringLiteral(".part.json"),
-              QJsonDocument(QJsonObject{{"validator", QString::fromStdString(etag)},
-                                        {"total", whole.size()},
-                                        {"url_path", QUrl(url).path()},
-                                        {"synced", kCut}})
-                  .toJson());
+    keepPartial(recording.target, whole.left(kCut) + QByteArray(kCut, '\0'), QString::fromStdString(etag),
+                whole.size(), url, kCut);
 
     const test::CallResult result = downloadKind(recording, url);
     ASSERT_TRUE(result.ok) << result.error().toStdString();
