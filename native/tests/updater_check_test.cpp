@@ -155,13 +155,12 @@ TEST(UpdaterCheck, aManifestPastItsBoundFailsTheCheck) {
         routes.Get("/announced", [&](const httplib::Request &, httplib::Response &response) {
             answerJson(response, large);
         });
-        // No length announced, and more than the bound if the reader keeps reading.
+        // No length announced, and no end for as long as the reader keeps reading.
         routes.Get("/endless", [](const httplib::Request &, httplib::Response &response) {
-            response.set_chunked_content_provider(
-                "application/json", [](size_t offset, httplib::DataSink &sink) {
-                    const std::string piece(64 * 1024, ' ');
-                    return offset < 64u * 1024 * 1024 && sink.write(piece.data(), piece.size());
-                });
+            response.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink &sink) {
+                const std::string piece(64 * 1024, ' ');
+                return sink.write(piece.data(), piece.size());
+            });
         });
         routes.Get("/fallback", [&](const httplib::Request &, httplib::Response &response) {
             ++fallbackAsked;

@@ -278,7 +278,8 @@ TEST_F(VerseIndexTest, anOpenSearchReadsOnAfterItsIndexIsRebuilt) {
     const test::SearchAnswer second = search(QStringLiteral("berger"));
     EXPECT_EQ(second.indexed, true);
 
-    test::SearchAnswer firstIds{.rows = firstChunk.value[QLatin1String("rows")].toArray()};
+    test::SearchAnswer firstIds;
+    firstIds.rows = firstChunk.value[QLatin1String("rows")].toArray();
     test::pullAll(commands, QStringLiteral("first"), firstIds);
     test::SearchAnswer first;
     test::addHitRows(commands, db, QStringLiteral("moisson"), firstIds.rows, first);

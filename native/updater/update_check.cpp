@@ -13,6 +13,8 @@
 namespace tobrenn {
 namespace {
 
+constexpr qint64 kReadChunk = 64 * 1024;
+
 class CheckRun final : public std::enable_shared_from_this<CheckRun> {
 public:
     CheckRun(QNetworkAccessManager &network, UpdateCheckRequest request,
@@ -34,6 +36,9 @@ public:
         request.setRawHeader("Accept", "application/json");
         failWhenStalled(request, kStallLimit);
         QNetworkReply *reply = m_network.get(request);
+        // Without a bound here the network thread takes in as fast as the server sends, whatever
+        // this run has decided about the body.
+        reply->setReadBufferSize(kReadChunk);
         m_body.clear();
         m_tooLarge = false;
         QObject::connect(reply, &QNetworkReply::readyRead, reply,
