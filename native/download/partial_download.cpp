@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 
 #include <algorithm>
 
@@ -55,14 +56,16 @@ PartialDownload::~PartialDownload() {
 
 bool PartialDownload::claim() {
     m_claimed = m_lock.tryLock(0);
-    // A lock file that names no process is one whose writer was killed between making it and
-    // writing it; Qt never takes it for stale, so the partial would stay locked for good.
-    qint64 pid = 0;
-    QString host, application;
-    if (!m_claimed && m_lock.error() == QLockFile::LockFailedError &&
-        !m_lock.getLockInfo(&pid, &host, &application)) {
-        m_lock.removeStaleLockFile();
-        m_claimed = m_lock.tryLock(0);
+    if (!m_claimed && m_lock.error() == QLockFile::LockFailedError) {
+        // Qt's own test of staleness asks whether the process the lock names still runs, and
+        // that number may name another process by now, or none at all when the writer died
+        // before writing it. The holder also locks the file with the system, which ends with
+        // its process: removing it succeeds only once that lock is gone. One claim at a time,
+        // so that none removes a lock another has just made.
+        static QMutex removing;
+        const QMutexLocker guard(&removing);
+        if (m_lock.removeStaleLockFile())
+            m_claimed = m_lock.tryLock(0);
     }
     return m_claimed;
 }
@@ -119,7 +122,8 @@ QString PartialDownload::checkpoint(qint64 size) {
 }
 
 void PartialDownload::finish() {
-    QFile::remove(recordPath());
+    if (m_claimed)
+        QFile::remove(recordPath());  // else the record is of another download's partial
     release();
 }
 

@@ -22,7 +22,8 @@ struct PartialRecord {
 // The bytes of a cut download of one target, kept beside it under names derived from it so the
 // next download of that target finds them: "<target>.part" (the bytes received, from the first)
 // and "<target>.part.json" (their record). A lock, "<target>.part.lock", gives them to one
-// download at a time; a lock left by a process that died is taken over.
+// download at a time; a lock left by a process that died is taken over, whatever process its
+// number names now.
 class PartialDownload final {
 public:
     explicit PartialDownload(const QString &targetPath);
@@ -49,7 +50,8 @@ public:
 
     // The partial's path, to be moved into place once complete.
     QString partPath() const;
-    // Removes the record once the partial has become the target, and the lock.
+    // Removes the record once the partial has become the target, and the lock; a download that
+    // did not claim the partial leaves the other's record alone.
     void finish();
     // Removes the partial, its record and the lock: the bytes are bad or not wanted. Claimed only.
     void discard();

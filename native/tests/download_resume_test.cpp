@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QLockFile>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,34 @@ TEST_F(DownloadResumeTest, aCutDownloadAsksOnlyForTheRestAndCountsTheKeptBytes) 
         EXPECT_EQ(received.last()[QStringLiteral("total_mb")], whole.size() / 1048576.0);
         EXPECT_EQ(received.last()[QStringLiteral("percent")], 100.0);
         expectOnlyTarget(kind.target);
+    }
+}
+
+// A lock whose process was killed once kept its partial from every later download: Qt took it
+// for held while its number named a running process of the same name, or named none.
+TEST_F(DownloadResumeTest, aLockNoLongerHeldDoesNotKeepThePartialFromTheNextDownload) {
+    const Kind recording = kinds().front();
+    const QString lockPath = recording.target + QStringLiteral(".part.lock");
+    QByteArray namingThisProcess;
+    {
+        QLockFile lock(lockPath);
+        ASSERT_TRUE(lock.tryLock(0));
+        namingThisProcess = fileBytes(lockPath);
+    }
+    for (const QByteArray &left : {QByteArray(), namingThisProcess}) {
+        SCOPED_TRACE(left.isEmpty() ? "names no process" : "names a running process of this name");
+        cutFirstAttempt(recording);
+        writeFile(lockPath, left);
+        QLockFile asQtSeesIt(lockPath);
+        asQtSeesIt.setStaleLockTime(0);
+        ASSERT_FALSE(asQtSeesIt.tryLock(0));
+
+        const test::CallResult resumed = downloadKind(recording, signedUrl(QStringLiteral("fr-fr")));
+        ASSERT_TRUE(resumed.ok) << resumed.error().toStdString();
+        EXPECT_GT(firstCounted(), kept);
+        EXPECT_TRUE(fileBytes(recording.target) == whole);
+        expectOnlyTarget(recording.target);
+        QFile::remove(recording.target);
     }
 }
 
@@ -244,6 +273,22 @@ TEST_F(DownloadResumeTest, aSecondDownloadOfTheSameTargetWorksInAFileOfItsOwn) {
     EXPECT_TRUE(first->ok && second->ok) << first->error().toStdString() << second->error().toStdString();
     EXPECT_TRUE(fileBytes(recording.target) == whole);
     expectOnlyTarget(recording.target);
+}
+
+// A download that finished in a file of its own once removed the record of the partial another
+// download was still writing, so that one could no longer resume after a cut.
+TEST_F(DownloadResumeTest, aDownloadThatCouldNotClaimThePartialLeavesItAlone) {
+    const Kind recording = kinds().front();
+    const QString url = signedUrl(QStringLiteral("fr-fr"));
+    keepPartial(recording.target, whole.left(kCut), QStringLiteral("\"v1\""), whole.size(), url, kCut);
+    QLockFile held(recording.target + QStringLiteral(".part.lock"));
+    ASSERT_TRUE(held.tryLock(0));
+
+    const test::CallResult result = downloadKind(recording, url);
+    ASSERT_TRUE(result.ok) << result.error().toStdString();
+    EXPECT_TRUE(fileBytes(recording.target) == whole);
+    EXPECT_TRUE(fileBytes(recording.target + QStringLiteral(".part")) == whole.left(kCut));
+    EXPECT_TRUE(QFile::exists(recording.target + QStringLiteral(".part.json")));
 }
 
 // A hotel network's sign-in page once became the recording.
