@@ -104,6 +104,8 @@ async function shownRoutes(page) {
 async function openMoreMenu(page) {
   await click(page, MORE);
   await waitFor(page, '[data-header-more-menu] [role="menuitem"]');
+  // The menu takes the focus once it listens for Escape: a press before that is lost.
+  await page.waitForFunction(() => document.activeElement?.closest('[data-header-more-menu]'), { timeout: WAIT_MS });
   return page.$$eval('[data-header-more-menu] [role="menuitem"]', (items) => items.map((item) => item.getAttribute('href') ?? ''));
 }
 
