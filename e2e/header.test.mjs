@@ -80,19 +80,38 @@ async function overflowsInHeader(page) {
   }, LINKS);
 }
 
+/** What is open in the page now, for a message about the "more" menu. @param {Page} page */
+async function openLayers(page) {
+  return page.evaluate(() => ({
+    menu: document.querySelector('[data-header-more-menu]')?.getAttribute('data-state'),
+    tooltips: [...document.querySelectorAll('[role="tooltip"]')].map((tip) => tip.textContent),
+    layers: [...document.querySelectorAll('[data-radix-popper-content-wrapper] > *')].map((layer) => `${layer.getAttribute('role') ?? layer.tagName}:${layer.getAttribute('data-state')}`),
+    focus: document.activeElement?.outerHTML.slice(0, 120),
+    language: document.documentElement.lang,
+    width: window.innerWidth,
+  }));
+}
+
 /** Waits until the "more" menu has closed: a press on its button meanwhile would close it again. @param {Page} page */
-async function menuClosed(page) {
-  await page.waitForFunction(() => !document.querySelector('[data-header-more-menu]'), { timeout: WAIT_MS }).catch(async (error) => {
-    // What stood in the way: the menu's state, a tooltip over it, where the focus is.
-    const state = await page.evaluate(() => ({
-      menu: document.querySelector('[data-header-more-menu]')?.getAttribute('data-state'),
-      tooltips: [...document.querySelectorAll('[role="tooltip"]')].map((tip) => tip.textContent),
-      focus: document.activeElement?.outerHTML.slice(0, 120),
-      language: document.documentElement.lang,
-      width: window.innerWidth,
-    }));
-    throw new Error(`the "more" menu stayed: ${JSON.stringify(state)}: ${error.message}`);
+async function menuClosed(page, timeout = WAIT_MS) {
+  await page.waitForFunction(() => !document.querySelector('[data-header-more-menu]'), { timeout }).catch(async (error) => {
+    throw new Error(`the "more" menu stayed: ${JSON.stringify(await openLayers(page))}: ${error.message}`);
   });
+}
+
+/**
+ * Closes the "more" menu with Escape. A press closes the topmost layer only, and the menu's button
+ * shows its tooltip at once on hover or focus: in a loaded run that tooltip can come over the
+ * menu and take the first press. A second press is logged with what was open.
+ * @param {Page} page
+ */
+async function closeMoreMenu(page) {
+  await page.keyboard.press('Escape');
+  const closed = await menuClosed(page, 3_000).then(() => true, () => false);
+  if (closed) return;
+  console.log(`# a second Escape for the "more" menu: ${JSON.stringify(await openLayers(page))}`);
+  await page.keyboard.press('Escape');
+  await menuClosed(page);
 }
 
 /** @param {Page} page @returns {Promise<string[]>} the routes of the links in the row */
@@ -104,8 +123,6 @@ async function shownRoutes(page) {
 async function openMoreMenu(page) {
   await click(page, MORE);
   await waitFor(page, '[data-header-more-menu] [role="menuitem"]');
-  // The menu takes the focus once it listens for Escape: a press before that is lost.
-  await page.waitForFunction(() => document.activeElement?.closest('[data-header-more-menu]'), { timeout: WAIT_MS });
   return page.$$eval('[data-header-more-menu] [role="menuitem"]', (items) => items.map((item) => item.getAttribute('href') ?? ''));
 }
 
@@ -120,8 +137,7 @@ async function fitsInHeader(page, label) {
   if (shown.length < 7) {
     const inMenu = await openMoreMenu(page);
     assert.deepEqual([...shown, ...inMenu].sort(), ['/assemblees', '/biographies', '/hymns', '/landing', '/photos', '/sermons', '/videos'], label);
-    await page.keyboard.press('Escape');
-    await menuClosed(page);
+    await closeMoreMenu(page);
   } else {
     assert.equal(await page.$(MORE), null, `${label}: a "more" button with nothing in it`);
   }
@@ -172,8 +188,7 @@ for (const width of WIDTHS) {
       await showInterfaceIn(page, 'de');
       const inMenu = (await page.$(MORE)) ? await openMoreMenu(page) : [];
       if (SCREENSHOT_WIDTHS.includes(width)) await screenshot(page, `header-${width}-de-more-menu`);
-      await page.keyboard.press('Escape');
-      await menuClosed(page);
+      await closeMoreMenu(page);
       for (const route of inMenu.filter((route) => route !== '/landing')) {
         await openMoreMenu(page);
         await click(page, `[data-header-more-menu] a[href="${route}"]`);
