@@ -100,9 +100,10 @@ async function menuClosed(page, timeout = WAIT_MS) {
 }
 
 /**
- * Closes the "more" menu with Escape. A press closes the topmost layer only, and the menu's button
- * shows its tooltip at once on hover or focus: in a loaded run that tooltip can come over the
- * menu and take the first press. A second press is logged with what was open.
+ * Closes the "more" menu with Escape. A press closes the topmost layer only. In loaded runs a
+ * first press was lost twice, with the menu focused and nothing else open by the time it was
+ * looked at; most likely the button's tooltip, which the click's hover opens at once, was
+ * registered over the menu for a moment. A second press is logged with what was open.
  * @param {Page} page
  */
 async function closeMoreMenu(page) {
