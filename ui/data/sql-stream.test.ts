@@ -1,5 +1,5 @@
 import { invoke } from '../host/bridge';
-import { installFakeHost, type FakeHost, type FakeHostOptions } from '../testing/fake-host';
+import { holdHostCalls, installFakeHost, type FakeHost, type FakeHostOptions } from '../testing/fake-host';
 import { selectRows, type DatabaseHandle } from './sql';
 import { streamRows } from './sql-stream';
 
@@ -81,18 +81,8 @@ describe('streamRows', () => {
 
   it('asks for the first chunk without waiting for the answer to the open', async () => {
     await startHost();
-    const bridge = window.__HOST__!;
-    let release = () => {};
-    const gate = new Promise<void>((resolve) => (release = resolve));
     // The host takes every call at once; the open's answer is held back.
-    window.__HOST__ = {
-      ...bridge,
-      invoke: async (command, args) => {
-        const answer = bridge.invoke(command, args);
-        if (command === 'sql|stream_open') await gate;
-        return answer;
-      },
-    };
+    const release = holdHostCalls((command) => command === 'sql|stream_open', 'answer');
     const first = streamRows<Id>(db, VERSE_IDS).next();
     await vi.waitFor(() => expect(streamCalls()).toEqual([['open', 'A'], ['next', 'A', 200]]));
     release();

@@ -94,6 +94,26 @@ export const TEST_SETTINGS: HostSettings = {
   supportWhatsApp: 'https://wa.me/000',
 };
 
+/**
+ * Holds the page's host calls that `held` picks until the returned function is called: before they
+ * reach the host (`'call'`), or with the host taking them at once and only their answers held back
+ * (`'answer'`). Wraps whatever host is installed.
+ */
+export function holdHostCalls(held: (command: string, args: Args) => boolean, what: 'call' | 'answer' = 'call'): () => void {
+  const bridge = window.__HOST__!;
+  let release = () => {};
+  const gate = new Promise<void>((resolve) => (release = resolve));
+  window.__HOST__ = {
+    ...bridge,
+    invoke: async (command, args) => {
+      const answer = what === 'answer' ? bridge.invoke(command, args) : undefined;
+      if (held(command, args ?? {})) await gate;
+      return answer ?? bridge.invoke(command, args);
+    },
+  };
+  return release;
+}
+
 // Installs window.__HOST__ over a fresh temporary folder; dispose() removes both.
 export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
   const root = mkdtempSync(join(tmpdir(), 'tobrenn-host-'));

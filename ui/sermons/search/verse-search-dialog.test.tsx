@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { installFakeHost, type FakeHost } from '../../testing/fake-host';
+import { holdHostCalls, installFakeHost, type FakeHost } from '../../testing/fake-host';
+import type { Args } from '../../testing/fake-files';
 import { giveElementsSize, renderInApp, resetApp } from '../../testing/test-app';
 import { VerseSearchButton } from './verse-search-button';
 import { setVerseSearchTerm } from './verse-search-term';
@@ -31,21 +32,6 @@ const verseSearches = () => host.calls.filter((call) => call.command === 'sql|se
 const hits = () => document.querySelectorAll('[data-verse-hit]');
 const streamCalls = (command: string) => host.calls.filter((call) => call.command === `sql|stream_${command}`);
 
-type Args = Record<string, unknown>;
-// Holds the host calls that `held` picks until the returned function is called.
-function holdCalls(held: (command: string, args: Args) => boolean): () => void {
-  const bridge = window.__HOST__!;
-  let release = () => {};
-  const gate = new Promise<void>((resolve) => (release = resolve));
-  window.__HOST__ = {
-    ...bridge,
-    invoke: async (command, args) => {
-      if (held(command, args)) await gate;
-      return bridge.invoke(command, args);
-    },
-  };
-  return release;
-}
 // Every stream's first chunk comes at once, the later ones only when released.
 function laterChunks() {
   const started = new Set<unknown>();
@@ -129,12 +115,12 @@ describe('VerseSearchDialog', () => {
 
   it('says to wait until the first hits are in, then shows them while the rest comes', async () => {
     startHost();
-    const releaseAll = holdCalls(() => true);
+    const releaseAll = holdHostCalls(() => true);
     renderInApp(<VerseSearchButton />);
     openDialog();
     type('moisson');
     expect((await screen.findByRole('status')).textContent).toBe('En cours de chargement, veuillez partientez...');
-    const releaseLater = holdCalls(laterChunks());
+    const releaseLater = holdHostCalls(laterChunks());
     releaseAll();
     await waitFor(() => expect(hits().length).toBeGreaterThan(0));
     expect(screen.queryByRole('status')).toBeNull();
@@ -147,7 +133,7 @@ describe('VerseSearchDialog', () => {
 
   it('closes the stream of a term that changed while it ran, and shows the new hits', async () => {
     startHost();
-    const release = holdCalls(laterChunks());
+    const release = holdHostCalls(laterChunks());
     renderInApp(<VerseSearchButton />);
     openDialog();
     type('e');
@@ -187,7 +173,7 @@ describe('VerseSearchDialog', () => {
 
   it('runs a search left before its end again when its term comes back, to its last hit', async () => {
     startHost();
-    const release = holdCalls(laterChunks());
+    const release = holdHostCalls(laterChunks());
     renderInApp(<VerseSearchButton />);
     openDialog();
     type('moisson');
