@@ -2,23 +2,14 @@
 // Local storage damaged between two runs: every key the interface keeps holds something it never
 // wrote, and the program still starts on the landing page, keeps what is usable and goes on.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
 import { screenshot, waitFor, waitForPath } from './harness.mjs';
 import { pickLanguage } from './reader.mjs';
 import { runningProgram } from './suite.mjs';
 
-const GOOD_ENTRY = {
-  fileName: 'Le_Livre',
-  fileOriginalName: 'Le Livre',
-  url: 'http://127.0.0.1:9/audio/fr/1.mp3',
-  lng: 'fr-fr',
-  folder: 'Sermons',
-  progress: 100,
-  downloadedSize: 2.5,
-  totalSize: 2.5,
-  status: 'completed',
-  modelId: 1,
-};
+/** A download history entry as the interface writes it. */
+const GOOD_ENTRY = JSON.parse(await readFile(new URL('../ui/testing/download-history-entry.json', import.meta.url), 'utf8'));
 
 // Every key at once: broken JSON, a wrong shape, absurd values, a string of several MB.
 const DAMAGED = {

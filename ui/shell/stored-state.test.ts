@@ -1,23 +1,12 @@
 import { readStored, writeStored } from '../storage/stored-key';
+import goodEntry from '../testing/download-history-entry.json';
 import { repairStoredState, STORED_KEYS } from './stored-state';
 import { themeKey } from './theme';
 
 const SEVERAL_MB = 'x'.repeat(3 * 1024 * 1024);
 const json = (value: unknown) => JSON.stringify(value);
 
-const entry = (fields: Record<string, unknown> = {}) => ({
-  fileName: 'Le_Livre',
-  fileOriginalName: 'Le Livre',
-  url: 'http://127.0.0.1/audio/fr/1.mp3',
-  lng: 'fr-fr',
-  folder: 'Sermons',
-  progress: 100,
-  downloadedSize: 2.5,
-  totalSize: 2.5,
-  status: 'completed',
-  modelId: 1,
-  ...fields,
-});
+const entry = (fields: Record<string, unknown> = {}) => ({ ...goodEntry, ...fields });
 const message = (fields: Record<string, unknown> = {}) => ({
   id: 7,
   content: '<p>Bonjour</p>',
